@@ -1,0 +1,26 @@
+# Compiler settings shared by every target of the project.
+option(CORVANE_WARNINGS_AS_ERRORS "Treat compiler warnings in our own code as errors" OFF)
+set(CORVANE_SANITIZE "" CACHE STRING "Comma-separated -fsanitize= list (empty: none)")
+
+add_library(corvane_options INTERFACE)
+target_compile_features(corvane_options INTERFACE cxx_std_23)
+target_compile_options(corvane_options INTERFACE -Wall -Wextra)
+if(CORVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(corvane_options INTERFACE -Werror)
+endif()
+if(CORVANE_SANITIZE)
+  target_compile_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
+  target_link_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE})
+endif()
+
+# Adds a GoogleTest executable whose cases are each registered with CTest.
+function(corvane_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main corvane_options)
+  gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

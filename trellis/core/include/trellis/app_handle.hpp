@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "trellis/managed_state.hpp"
+
+namespace trellis {
+
+class AsyncRuntime;
+class Runtime;
+namespace detail {
+struct AppState;
+}
+
+// A cheap, copyable handle to the running application; copies share the one application.
+class AppHandle {
+ public:
+  explicit AppHandle(std::shared_ptr<detail::AppState> state) : state_(std::move(state)) {}
+
+  // Stores a value in managed state unless one of its type is there; returns whether it was stored.
+  template <class T>
+  bool manage(T value) const {
+    return managed_state().manage(std::move(value));
+  }
+  // The stored value of type T; a missing one aborts the caller with StateNotManaged.
+  template <class T>
+  const T& state() const {
+    return managed_state().get<T>();
+  }
+  template <class T>
+  const T* try_state() const {
+    return managed_state().try_get<T>();
+  }
+
+  ManagedState& managed_state() const;
+  AsyncRuntime& async_runtime() const;
+  Runtime& runtime() const;
+
+  detail::AppState& internals() const { return *state_; }
+  friend bool operator==(const AppHandle& a, const AppHandle& b) { return a.state_ == b.state_; }
+
+ private:
+  std::shared_ptr<detail::AppState> state_;
+};
+
+}  // namespace trellis

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "trellis/invocation.hpp"
+#include "trellis/json.hpp"
+
+namespace trellis {
+
+// Short type names in the reader's messages.
+inline constexpr std::string_view u32_type_name = "u32";
+inline constexpr std::string_view f64_type_name = "f64";
+
+// An argument that could not be read: "invalid args `KEY` for command `CMD`: " + the reader's
+// message.
+struct InvalidArgs {
+  std::string text;
+};
+
+// What a reader met, as its messages word it: null, boolean `true`, integer `-1`,
+// floating point `7.0`, string "a\"b", sequence, map.
+std::string describe_found(const Json& value);
+// "invalid type: " + found + ", expected " + expected.
+std::string invalid_type_message(const Json& found, std::string_view expected);
+
+// The one reader of command arguments: reads an argument by key and kind from the payload.
+// Keys match byte for byte; a payload other than a JSON object counts every member absent; a raw
+// payload fails every read.
+class CommandArgs {
+ public:
+  CommandArgs(std::string_view plugin, std::string_view command, const InvokeBody& payload)
+      : plugin_(plugin), command_(command), payload_(payload) {}
+
+  std::expected<std::string, InvalidArgs> required_string(std::string_view key) const;
+  std::expected<std::optional<std::uint32_t>, InvalidArgs> optional_u32(std::string_view key) const;
+  std::expected<std::optional<double>, InvalidArgs> optional_f64(std::string_view key) const;
+  std::expected<std::optional<std::vector<std::string>>, InvalidArgs> optional_strings(
+      std::string_view key) const;
+  std::expected<std::optional<std::string>, InvalidArgs> optional_string(std::string_view key) const;
+
+  // Reads each element with `read`, a record reader: (const Json&) -> std::expected<Record,
+  // std::string>, the error being the record reader's message.
+  template <class Reader,
+            class Record = typename std::invoke_result_t<Reader, const Json&>::value_type>
+  std::expected<std::vector<Record>, InvalidArgs> required_records(std::string_view key,
+                                                                   Reader read) const {
+    auto array = required_array(key);
+    if (!array) return std::unexpected(std::move(array.error()));
+    std::vector<Record> records;
+    records.reserve((*array)->size());
+    for (const Json& element : **array) {
+      auto record = read(element);
+      if (!record) return std::unexpected(fail(key, record.error()));
+      records.push_back(std::move(*record));
+    }
+    return records;
+  }
+
+  std::string_view plugin() const { return plugin_; }
+  std::string_view command() const { return command_; }
+
+ private:
+  // The member under key; nullptr when absent. Fails only for a raw payload.
+  std::expected<const Json*, InvalidArgs> member(std::string_view key) const;
+  std::expected<const Json*, InvalidArgs> required_array(std::string_view key) const;
+  InvalidArgs fail(std::string_view key, std::string_view message) const;
+  InvalidArgs missing(std::string_view key) const;
+
+  std::string_view plugin_;
+  std::string_view command_;
+  const InvokeBody& payload_;
+};
+
+}  // namespace trellis

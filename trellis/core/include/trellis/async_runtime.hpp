@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace trellis {
+
+// The multi-threaded pool on which command tasks run detached.
+class AsyncRuntime {
+ public:
+  explicit AsyncRuntime(unsigned threads = 0);  // 0: one per hardware thread
+  ~AsyncRuntime();
+  AsyncRuntime(const AsyncRuntime&) = delete;
+  AsyncRuntime& operator=(const AsyncRuntime&) = delete;
+
+  // Starts the task on a worker thread and returns at once.
+  void spawn(std::move_only_function<void()> task);
+  // Waits for every task started so far, then stops the workers.
+  void join();
+
+ private:
+  struct Pool;
+  std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace trellis

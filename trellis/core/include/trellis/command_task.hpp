@@ -1,0 +1,62 @@
+#pragma once
+
+#include <concepts>
+#include <exception>
+#include <expected>
+#include <string>
+#include <utility>
+
+#include "trellis/argument_reader.hpp"
+#include "trellis/async_runtime.hpp"
+#include "trellis/invocation.hpp"
+
+namespace trellis {
+
+// How a command's result becomes the answer's JSON text. Json and OrderedJson are written by the
+// JSON library; an answer record provides `to_json_text()` in its own namespace.
+inline std::expected<std::string, std::string> to_json_text(const Json& value) {
+  return write_json(value);
+}
+inline std::expected<std::string, std::string> to_json_text(const OrderedJson& value) {
+  return write_json(value);
+}
+// A command's error becomes a JSON string holding its text.
+inline std::string error_text(const InvalidArgs& error) { return error.text; }
+
+namespace detail {
+
+template <class Result>
+InvokeResponse answer_of(const Result& result) {
+  if (!result) return InvokeResponse::reject_text(error_text(result.error()));
+  auto text = to_json_text(*result);
+  if (!text) return InvokeResponse::reject_text("JSON error: " + text.error());
+  return InvokeResponse::resolve(std::move(*text));
+}
+
+}  // namespace detail
+
+// Runs one command as a detached task on the application's asynchronous runtime and settles the
+// call with its one answer. `body` is (const AppHandle& app, const CommandArgs& args) ->
+// InvokeResponse. Exceptions never cross into the bridge: they become the error answer.
+// `plugin` names the plug-in and must outlive the task (a constant).
+template <class Body>
+void spawn_command_task(std::string_view plugin, Invocation& invocation, Body body) {
+  AsyncRuntime& runtime = invocation.webview.app.async_runtime();
+  runtime.spawn([plugin, invocation = std::move(invocation), body = std::move(body)]() mutable {
+    InvokeResponse answer;
+    {
+      AppHandle app = invocation.webview.app;
+      try {
+        const CommandArgs args(plugin, invocation.command, invocation.payload);
+        answer = body(std::as_const(app), args);
+      } catch (const std::exception& error) {
+        answer = InvokeResponse::reject_text(error.what());
+      }
+    }
+    invocation.payload = Json();
+    std::vector<AllowedCommand>().swap(invocation.acl);
+    invocation.reply.respond(std::move(answer));
+  });
+}
+
+}  // namespace trellis

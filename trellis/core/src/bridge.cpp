@@ -1,0 +1,61 @@
+#include "trellis/bridge.hpp"
+
+#include <exception>
+
+#include "access_check.hpp"
+#include "app_state.hpp"
+
+namespace trellis {
+namespace {
+
+constexpr std::string_view plugin_prefix = "plugin:";
+
+}  // namespace
+
+void dispatch(const AppHandle& app, InvokeRequest request, Responder reply) {
+  detail::AppState& state = app.internals();
+
+  auto admitted = detail::check_access(state, request);
+  if (!admitted) {
+    reply.respond(InvokeResponse::reject_text(admitted.error()));
+    return;
+  }
+
+  std::string_view key = request.key;
+  std::string_view plugin;
+  std::string_view command = key;
+  const bool plugin_key = key.starts_with(plugin_prefix);
+  if (plugin_key) {
+    const auto rest = key.substr(plugin_prefix.size());
+    const auto bar = rest.find('|');
+    if (bar == std::string_view::npos) {
+      reply.respond(InvokeResponse::reject_text("Command " + request.key + " not found"));
+      return;
+    }
+    plugin = rest.substr(0, bar);
+    command = rest.substr(bar + 1);
+  }
+
+  Invocation invocation{std::string(command), std::move(request.payload),
+                        WebviewRef{app, std::move(request.window_label),
+                                   std::move(request.webview_label)},
+                        std::move(*admitted), reply};
+  std::optional<bool> handled;
+  try {
+    if (plugin_key) {
+      handled = state.plugins.handle(plugin, invocation);
+    } else {
+      handled = state.plugins.handle_app(invocation);
+    }
+  } catch (const std::exception& error) {
+    reply.respond(InvokeResponse::reject_text(error.what()));
+    return;
+  }
+  if (!handled) {
+    reply.respond(InvokeResponse::reject_text("Command " + request.key + " not found"));
+  } else if (!*handled) {
+    reply.respond(InvokeResponse::reject_text("Command " + std::string(command) + " not found"));
+  }
+}
+
+}  // namespace trellis

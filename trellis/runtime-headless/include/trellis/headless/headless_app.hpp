@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <future>
+#include <string>
+
+#include "trellis/app.hpp"
+#include "trellis/bridge.hpp"
+#include "trellis/headless/headless_runtime.hpp"
+
+namespace trellis::headless {
+
+// One call as a test makes it: the key, the payload, who calls and from where.
+struct Call {
+  std::string key;
+  InvokeBody payload = Json::object();
+  std::string window = "main";
+  std::string webview = "main";
+  PageOrigin origin = PageOrigin::local("trellis://localhost/");
+};
+
+// An application on the headless runtime, built and set up, ready for calls from a test.
+class HeadlessApp {
+ public:
+  static std::expected<HeadlessApp, Error> build(AppBuilder builder, ApplicationContext context = {});
+
+  // Sends the call through the bridge; the future is settled on the (pumped) main thread.
+  std::future<InvokeResponse> invoke(Call call);
+  // Pumps the main queue until the future is settled or the timeout passes (then throws).
+  InvokeResponse wait(std::future<InvokeResponse>& answer,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  InvokeResponse call(Call call, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  AppHandle handle() const { return app_.handle(); }
+  const App& app() const { return app_; }
+  HeadlessRuntime& runtime() const { return *runtime_; }
+
+ private:
+  HeadlessApp(App app, HeadlessRuntime* runtime) : app_(std::move(app)), runtime_(runtime) {}
+  App app_;
+  HeadlessRuntime* runtime_;  // owned by the application
+};
+
+}  // namespace trellis::headless

@@ -1,0 +1,49 @@
+#include "trellis/headless/headless_app.hpp"
+
+#include <memory>
+#include <stdexcept>
+
+namespace trellis::headless {
+
+std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder, ApplicationContext context) {
+  auto runtime = std::make_unique<HeadlessRuntime>();
+  HeadlessRuntime* raw = runtime.get();
+  auto app = std::move(builder).build(std::move(runtime), std::move(context));
+  if (!app) return std::unexpected(std::move(app.error()));
+  return HeadlessApp(std::move(*app), raw);
+}
+
+std::future<InvokeResponse> HeadlessApp::invoke(Call call) {
+  auto promise = std::make_shared<std::promise<InvokeResponse>>();
+  auto answer = promise->get_future();
+  HeadlessRuntime* runtime = runtime_;
+  Responder reply([runtime, promise](InvokeResponse response) {
+    runtime->post_to_main([promise, response = std::move(response)]() mutable {
+      promise->set_value(std::move(response));
+    });
+  });
+  dispatch(app_.handle(),
+           InvokeRequest{std::move(call.key), std::move(call.window), std::move(call.webview),
+                         std::move(call.origin), std::move(call.payload)},
+           std::move(reply));
+  return answer;
+}
+
+InvokeResponse HeadlessApp::wait(std::future<InvokeResponse>& answer,
+                                 std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw std::runtime_error("the call was not answered in time");
+    }
+    runtime_->pump_for(std::chrono::milliseconds(5));
+  }
+  return answer.get();
+}
+
+InvokeResponse HeadlessApp::call(Call call, std::chrono::milliseconds timeout) {
+  auto answer = invoke(std::move(call));
+  return wait(answer, timeout);
+}
+
+}  // namespace trellis::headless

@@ -40,7 +40,7 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};
-  if (auto result = state->plugins.setup_all(app.handle(), state->context.plugin_settings); !result) {
+  if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins); !result) {
     return std::unexpected(std::move(result.error()));
   }
   return app;

@@ -1,18 +1,36 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
-#include "trellis/json.hpp"
+#include "trellis/assets.hpp"
+#include "trellis/config.hpp"
 
 namespace trellis {
 
-// Settings handed to plug-ins at set-up, by plug-in name.
-using PluginSettings = std::map<std::string, Json>;
+struct PackageInformation {
+  std::string name;
+  std::string version;
+  std::string authors;
+  std::string description;
+  std::string package_name;
+};
+
+// Raw 8-bit RGBA pixels, row by row, referring to constant data of the program.
+struct WindowIcon {
+  std::span<const std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 
 // What the application is started with.
 struct ApplicationContext {
-  PluginSettings plugin_settings;
+  ApplicationConfiguration config;
+  PackageInformation package_info;
+  WindowIcon default_window_icon;
+  std::unique_ptr<AssetProvider> assets;
 };
 
 }  // namespace trellis

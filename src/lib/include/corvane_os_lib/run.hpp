@@ -1,0 +1,18 @@
+#pragma once
+
+#include "trellis/context.hpp"
+
+namespace corvane_os_lib {
+
+// `run` is both the start-up operation and the home of its context builder `run::inner`: a function
+// object whose static member is the builder, so `corvane_os_lib::run()` starts the program and
+// `corvane_os_lib::run.inner(assets)` builds the context.
+struct RunOperation {
+  // Registers the plug-ins, builds the context on its own thread and hands both to the framework.
+  // Never returns: the process ends from within the event loop or with a fatal start-up failure.
+  [[noreturn]] void operator()() const;
+};
+
+inline constexpr RunOperation run{};
+
+}  // namespace corvane_os_lib

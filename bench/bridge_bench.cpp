@@ -1,0 +1,73 @@
+// The argument reader and one dispatch through the headless bridge, in ns per call.
+#include <benchmark/benchmark.h>
+
+#include "plugin_audio_session/lib.hpp"
+#include "trellis/argument_reader.hpp"
+#include "trellis/headless/headless_app.hpp"
+
+namespace {
+
+using trellis::CommandArgs;
+using trellis::InvokeBody;
+using trellis::Json;
+
+const InvokeBody& arguments() {
+  static const InvokeBody body = trellis::parse_json(
+      R"({"days":30,"challenge":"0123456789abcdef","locale":"en-GB","read":["steps","sleep","heart"]})")
+                                     .value();
+  return body;
+}
+
+void BM_ReadOptionalU32(benchmark::State& state) {
+  const CommandArgs args("healthkit", "daily_summaries", arguments());
+  for (auto _ : state) benchmark::DoNotOptimize(args.optional_u32("days"));
+}
+BENCHMARK(BM_ReadOptionalU32);
+
+void BM_ReadRequiredString(benchmark::State& state) {
+  const CommandArgs args("photo-proof", "attest", arguments());
+  for (auto _ : state) benchmark::DoNotOptimize(args.required_string("challenge"));
+}
+BENCHMARK(BM_ReadRequiredString);
+
+void BM_ReadStringList(benchmark::State& state) {
+  const CommandArgs args("healthkit", "request_authorization", arguments());
+  for (auto _ : state) benchmark::DoNotOptimize(args.optional_strings("read"));
+}
+BENCHMARK(BM_ReadStringList);
+
+void BM_ReadFailureMessage(benchmark::State& state) {
+  const CommandArgs args("photo-proof", "attest", arguments());
+  for (auto _ : state) benchmark::DoNotOptimize(args.optional_u32("locale"));
+}
+BENCHMARK(BM_ReadFailureMessage);
+
+// One call from dispatch to its settled answer: access check, handler, task on the pool, reply.
+void BM_DispatchRoundTrip(benchmark::State& state) {
+  trellis::AppBuilder builder;
+  builder.plugin(plugin_audio_session::init());
+  auto app = trellis::headless::HeadlessApp::build(std::move(builder)).value();
+  for (auto _ : state) {
+    auto answer = app.invoke({"plugin:audio-session|begin_playback"});
+    benchmark::DoNotOptimize(app.wait(answer));
+  }
+}
+BENCHMARK(BM_DispatchRoundTrip)->UseRealTime();
+
+// Many calls in flight: dispatch throughput with the pool busy.
+void BM_DispatchInFlight(benchmark::State& state) {
+  trellis::AppBuilder builder;
+  builder.plugin(plugin_audio_session::init());
+  auto app = trellis::headless::HeadlessApp::build(std::move(builder)).value();
+  std::vector<std::future<trellis::InvokeResponse>> answers(state.range(0));
+  for (auto _ : state) {
+    for (auto& answer : answers) answer = app.invoke({"plugin:audio-session|end_recording"});
+    for (auto& answer : answers) benchmark::DoNotOptimize(app.wait(answer));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DispatchInFlight)->Arg(1000)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

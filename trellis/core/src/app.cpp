@@ -7,6 +7,8 @@ namespace trellis {
 ManagedState& AppHandle::managed_state() const { return state_->managed_state; }
 AsyncRuntime& AppHandle::async_runtime() const { return state_->async_runtime; }
 Runtime& AppHandle::runtime() const { return *state_->runtime; }
+const ApplicationConfiguration& AppHandle::config() const { return state_->context.config; }
+const PackageInformation& AppHandle::package_info() const { return state_->context.package_info; }
 
 AppBuilder& AppBuilder::plugin(Plugin plugin) {
   std::erase_if(plugins_, [&](const Plugin& p) { return p.name() == plugin.name(); });

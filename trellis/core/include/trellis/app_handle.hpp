@@ -8,6 +8,8 @@ namespace trellis {
 
 class AsyncRuntime;
 class Runtime;
+struct ApplicationConfiguration;
+struct PackageInformation;
 namespace detail {
 struct AppState;
 }
@@ -35,6 +37,8 @@ class AppHandle {
   ManagedState& managed_state() const;
   AsyncRuntime& async_runtime() const;
   Runtime& runtime() const;
+  const ApplicationConfiguration& config() const;
+  const PackageInformation& package_info() const;
 
   detail::AppState& internals() const { return *state_; }
   friend bool operator==(const AppHandle& a, const AppHandle& b) { return a.state_ == b.state_; }

@@ -1,0 +1,45 @@
+#include "trellis/app_paths.hpp"
+
+#include <cstdlib>
+
+namespace trellis {
+namespace {
+
+// An XDG base directory: the variable when it holds an absolute path, else `fallback` under $HOME.
+std::expected<std::filesystem::path, Error> base_dir(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') {
+    return std::filesystem::path(value);
+  }
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    return std::unexpected(Error("cannot find the home directory: HOME is not an absolute path",
+                                 "UnknownHomeDirectory"));
+  }
+  return std::filesystem::path(home) / fallback;
+}
+
+std::expected<std::filesystem::path, Error> app_dir(const char* variable, const char* fallback,
+                                                    std::string_view identifier) {
+  if (identifier.empty() || identifier.find('/') != std::string_view::npos || identifier == "." ||
+      identifier == "..") {
+    return std::unexpected(Error("the application identifier cannot name a directory",
+                                 "InvalidIdentifier(" + debug_quoted(identifier) + ")"));
+  }
+  auto base = base_dir(variable, fallback);
+  if (!base) return base;
+  return *base / identifier;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, Error> app_config_dir(std::string_view identifier) {
+  return app_dir("XDG_CONFIG_HOME", ".config", identifier);
+}
+std::expected<std::filesystem::path, Error> app_data_dir(std::string_view identifier) {
+  return app_dir("XDG_DATA_HOME", ".local/share", identifier);
+}
+std::expected<std::filesystem::path, Error> app_cache_dir(std::string_view identifier) {
+  return app_dir("XDG_CACHE_HOME", ".cache", identifier);
+}
+
+}  // namespace trellis

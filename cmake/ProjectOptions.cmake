@@ -28,3 +28,15 @@ function(corvane_add_test name)
   gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
                        DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Adds a plug-in package: its library from SOURCES, with its public headers in include/, and its
+# tests from TESTS, which call it through the headless runtime.
+function(corvane_add_plugin_package name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;TESTS" ${ARGN})
+  add_library(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC include)
+  target_link_libraries(${name} PUBLIC trellis_core PRIVATE corvane_options)
+  if(BUILD_TESTING AND ARG_TESTS)
+    corvane_add_test(${name}_tests SOURCES ${ARG_TESTS} LIBRARIES ${name} trellis_runtime_headless)
+  endif()
+endfunction()

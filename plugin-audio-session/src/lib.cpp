@@ -6,9 +6,7 @@
 namespace plugin_audio_session {
 
 trellis::Plugin init() {
-  return trellis::build_or_exit(std::move(trellis::PluginBuilder(std::string(plugin_name))
-                                              .invoke_handler(&commands::handle)
-                                              .setup(&trellis::store_handle_setup<&desktop::init>)));
+  return trellis::plugin_with_handle<&commands::handle, &desktop::init>(plugin_name);
 }
 
 const AudioSession& AudioSessionExt::audio_session() const { return app.state<AudioSession>(); }

@@ -5,6 +5,12 @@
 
 namespace trellis::headless {
 
+InvokeBody json_payload(std::string_view text) {
+  auto json = parse_json(text);
+  if (!json) throw std::invalid_argument("not JSON: " + json.error());
+  return std::move(*json);
+}
+
 std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder, ApplicationContext context) {
   auto runtime = std::make_unique<HeadlessRuntime>();
   HeadlessRuntime* raw = runtime.get();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace trellis {
 
@@ -22,5 +24,13 @@ class AsyncRuntime {
   struct Pool;
   std::unique_ptr<Pool> pool_;
 };
+
+// The result of an asynchronous operation that completes at its first step.
+template <class T>
+std::future<T> completed(T value) {
+  std::promise<T> done;
+  done.set_value(std::move(value));
+  return done.get_future();
+}
 
 }  // namespace trellis

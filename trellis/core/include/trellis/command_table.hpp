@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "trellis/app_handle.hpp"
@@ -46,6 +47,14 @@ std::expected<void, Error> store_handle_setup(const AppHandle& app, PluginApi ap
   if (!handle) return std::unexpected(handle.error().to_error());
   app.manage(std::move(*handle));
   return {};
+}
+
+// The plug-in of a package whose handle `Init` builds and stores at set-up: its name, its command
+// handler and that setup step, nothing else. Stops the process on a reserved name.
+template <auto Handler, auto Init>
+Plugin plugin_with_handle(std::string_view name) {
+  return build_or_exit(std::move(
+      PluginBuilder(std::string(name)).invoke_handler(Handler).setup(&store_handle_setup<Init>)));
 }
 
 }  // namespace trellis

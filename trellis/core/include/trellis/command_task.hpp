@@ -25,12 +25,23 @@ inline std::string error_text(const InvalidArgs& error) { return error.text; }
 
 namespace detail {
 
+template <class T>
+inline constexpr bool is_expected = false;
+template <class T, class E>
+inline constexpr bool is_expected<std::expected<T, E>> = true;
+
+// A result is a std::expected of an answer and a failure, or an answer of an operation that
+// cannot fail.
 template <class Result>
 InvokeResponse answer_of(const Result& result) {
-  if (!result) return InvokeResponse::reject_text(error_text(result.error()));
-  auto text = to_json_text(*result);
-  if (!text) return InvokeResponse::reject_text("JSON error: " + text.error());
-  return InvokeResponse::resolve(std::move(*text));
+  if constexpr (is_expected<Result>) {
+    if (!result) return InvokeResponse::reject_text(error_text(result.error()));
+    return answer_of(*result);
+  } else {
+    auto text = to_json_text(result);
+    if (!text) return InvokeResponse::reject_text("JSON error: " + text.error());
+    return InvokeResponse::resolve(std::move(*text));
+  }
 }
 
 }  // namespace detail

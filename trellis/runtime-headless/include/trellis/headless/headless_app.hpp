@@ -4,6 +4,7 @@
 #include <expected>
 #include <future>
 #include <string>
+#include <string_view>
 
 #include "trellis/app.hpp"
 #include "trellis/bridge.hpp"
@@ -19,6 +20,10 @@ struct Call {
   std::string webview = "main";
   PageOrigin origin = PageOrigin::local("trellis://localhost/");
 };
+
+// A payload read from JSON text as the bridge reads the page's JSON; text that is not JSON is a
+// fault of the test and throws.
+InvokeBody json_payload(std::string_view text);
 
 // An application on the headless runtime, built and set up, ready for calls from a test.
 class HeadlessApp {

@@ -9,7 +9,8 @@
 namespace trellis::plugins::haptics {
 namespace {
 
-constexpr std::array<std::string_view, 5> impact_styles = {"light", "medium", "heavy", "soft", "rigid"};
+constexpr std::array<std::string_view, 5> impact_styles = {"light", "medium", "heavy", "soft",
+                                                           "rigid"};
 constexpr std::array<std::string_view, 3> notification_types = {"success", "warning", "error"};
 
 // A record reader for a string that must be one of `choices`.
@@ -20,7 +21,8 @@ std::expected<std::string_view, std::string> read_choice(const Json& value) {
   for (std::string_view choice : choices) {
     if (text == choice) return choice;
   }
-  std::string message = "unknown variant " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
+  std::string message = "unknown variant " +
+                        Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
                         ", expected one of";
   for (std::size_t i = 0; i < choices.size(); ++i) {
     message.append(i == 0 ? " " : ", ").append("`").append(choices[i]).append("`");
@@ -48,7 +50,9 @@ Answer notification_feedback(const AppHandle&, const CommandArgs& args) {
   return nullptr;
 }
 
-Answer selection_feedback(const AppHandle&) { return nullptr; }
+Answer selection_feedback(const AppHandle&) {
+  return nullptr;
+}
 
 constexpr CommandEntry command_table[] = {
     {"vibrate", command_body<&vibrate>},
@@ -57,7 +61,9 @@ constexpr CommandEntry command_table[] = {
     {"selection_feedback", command_body<&without_arguments<&selection_feedback>>},
 };
 
-bool handle(Invocation& invocation) { return handle_from_table(plugin_name, command_table, invocation); }
+bool handle(Invocation& invocation) {
+  return handle_from_table(plugin_name, command_table, invocation);
+}
 
 }  // namespace
 

@@ -13,7 +13,9 @@ namespace {
 
 using Answer = std::expected<Json, Error>;
 
-const NotificationCenter& center(const AppHandle& app) { return app.state<NotificationCenter>(); }
+const NotificationCenter& center(const AppHandle& app) {
+  return app.state<NotificationCenter>();
+}
 
 std::expected<std::int32_t, Error> show_from(const AppHandle& app, const CommandArgs& args) {
   auto options = args.required_record("options", &read_options);
@@ -69,13 +71,21 @@ Answer remove_active(const AppHandle& app, const CommandArgs& args) {
 }
 
 // The desktop shows notifications without asking the user first.
-Answer is_permission_granted(const AppHandle&) { return true; }
-Answer granted(const AppHandle&) { return "granted"; }
+Answer is_permission_granted(const AppHandle&) {
+  return true;
+}
+Answer granted(const AppHandle&) {
+  return "granted";
+}
 
 // Nothing is scheduled for later and the desktop has no channels.
-Answer nothing_listed(const AppHandle&) { return Json::array(); }
+Answer nothing_listed(const AppHandle&) {
+  return Json::array();
+}
 // Action types, listeners and channels have nothing to act on here.
-Answer accepted(const AppHandle&) { return nullptr; }
+Answer accepted(const AppHandle&) {
+  return nullptr;
+}
 
 constexpr CommandEntry command_table[] = {
     {"notify", command_body<&notify>},
@@ -98,6 +108,8 @@ constexpr CommandEntry command_table[] = {
 
 }  // namespace
 
-bool handle(Invocation& invocation) { return handle_from_table(plugin_name, command_table, invocation); }
+bool handle(Invocation& invocation) {
+  return handle_from_table(plugin_name, command_table, invocation);
+}
 
 }  // namespace trellis::plugins::notification

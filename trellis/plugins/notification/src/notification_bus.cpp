@@ -32,11 +32,14 @@ bool valid_text(const std::string& text) {
 
 NotificationBus::NotificationBus() : signal_context_(g_main_context_new()) {}
 
-NotificationBus::~NotificationBus() { drop_connection(); }
+NotificationBus::~NotificationBus() {
+  drop_connection();
+}
 
 void NotificationBus::drop_connection() {
   if (connection_) {
-    if (closed_subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), closed_subscription_);
+    if (closed_subscription_ != 0)
+      g_dbus_connection_signal_unsubscribe(connection_.get(), closed_subscription_);
     g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   }
   closed_subscription_ = 0;
@@ -71,15 +74,16 @@ std::expected<GDBusConnection*, std::string> NotificationBus::connection() {
   return made;
 }
 
-std::expected<VariantPtr, std::string> NotificationBus::call(const char* method, GVariant* parameters,
+std::expected<VariantPtr, std::string> NotificationBus::call(const char* method,
+                                                             GVariant* parameters,
                                                              const GVariantType* reply_type) {
   VariantPtr arguments(g_variant_ref_sink(parameters));
   auto bus = connection();
   if (!bus) return std::unexpected(std::move(bus.error()));
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(*bus, service_name, service_path, service_name, method,
-                                                arguments.get(), reply_type, G_DBUS_CALL_FLAGS_NONE,
-                                                call_timeout_ms, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      *bus, service_name, service_path, service_name, method, arguments.get(), reply_type,
+      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
   if (reply) return VariantPtr(reply);
   if (names_no_service(error)) {
     g_error_free(error);
@@ -103,7 +107,8 @@ std::expected<Shown, std::string> NotificationBus::notify(const std::string& app
                                                           const NotificationOptions& options) {
   const std::string body = options.body.value_or("");
   const std::string icon = options.icon.value_or("");
-  if (!valid_text(app_name) || !valid_text(options.title) || !valid_text(body) || !valid_text(icon)) {
+  if (!valid_text(app_name) || !valid_text(options.title) || !valid_text(body) ||
+      !valid_text(icon)) {
     return std::unexpected(std::string("a notification's texts cannot hold a NUL character"));
   }
   GVariantBuilder actions;
@@ -136,10 +141,9 @@ std::expected<bool, std::string> NotificationBus::close(std::uint32_t id) {
   auto bus = connection();
   if (!bus) return std::unexpected(std::move(bus.error()));
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(*bus, service_name, service_path, service_name,
-                                                "CloseNotification", g_variant_new("(u)", id),
-                                                nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
-                                                nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      *bus, service_name, service_path, service_name, "CloseNotification", g_variant_new("(u)", id),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
   if (reply) {
     g_variant_unref(reply);
     return true;

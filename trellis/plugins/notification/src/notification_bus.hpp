@@ -11,7 +11,7 @@
 namespace trellis::plugins::notification {
 
 struct Shown {
-  std::uint32_t id = 0;     // the service's id
+  std::uint32_t id = 0;      // the service's id
   bool new_service = false;  // the service is another process than at the last call: what the
                              // earlier one showed is gone
 };

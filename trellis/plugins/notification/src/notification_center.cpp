@@ -14,7 +14,8 @@ void NotificationCenter::State::forget_closed() {
   }
 }
 
-std::expected<std::int32_t, Error> NotificationCenter::show(const NotificationOptions& options) const {
+std::expected<std::int32_t, Error> NotificationCenter::show(
+    const NotificationOptions& options) const {
   if (options.scheduled) {
     return std::unexpected(Error("scheduled notifications are not supported on this desktop"));
   }
@@ -22,7 +23,8 @@ std::expected<std::int32_t, Error> NotificationCenter::show(const NotificationOp
   state_->forget_closed();
   std::uint32_t replaces = 0;
   if (options.id) {
-    if (auto it = state_->open.find(*options.id); it != state_->open.end()) replaces = it->second.service_id;
+    if (auto it = state_->open.find(*options.id); it != state_->open.end())
+      replaces = it->second.service_id;
   }
   auto shown = state_->bus.notify(state_->app_name, replaces, options);
   if (!shown) return std::unexpected(Error(std::move(shown.error())));

@@ -21,8 +21,8 @@ const Json* field(const Json& object, std::string_view name) {
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::expected<std::optional<std::string>, std::string> optional_string_field(const Json& object,
-                                                                            std::string_view name) {
+std::expected<std::optional<std::string>, std::string> optional_string_field(
+    const Json& object, std::string_view name) {
   const Json* value = field(object, name);
   if (!value) return std::nullopt;
   if (!value->is_string()) return std::unexpected(invalid_type_message(*value, "a string"));
@@ -35,8 +35,9 @@ std::expected<std::int32_t, std::string> read_id(const Json& value) {
   if (value.is_number_integer() || value.is_number_unsigned()) {
     constexpr auto min = std::numeric_limits<std::int32_t>::min();
     constexpr auto max = std::numeric_limits<std::int32_t>::max();
-    if (value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                   : value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max) {
+    if (value.is_number_unsigned()
+            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+            : value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max) {
       return static_cast<std::int32_t>(value.get<std::int64_t>());
     }
     std::string message = "invalid value: " + describe_found(value) + ", expected ";

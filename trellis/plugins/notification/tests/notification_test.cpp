@@ -84,9 +84,9 @@ class NotificationService : public ::testing::Test {
 
   bool service_running() {
     GVariant* reply = g_dbus_connection_call_sync(
-        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", service_name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1,
-        nullptr, nullptr);
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", service_name), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (!reply) return false;
     gboolean owned = FALSE;
     g_variant_get(reply, "(b)", &owned);
@@ -171,9 +171,11 @@ class NotificationService : public ::testing::Test {
 
 TEST_F(NotificationService, NotifySendsTitleBodyAndIconUnderTheProductName) {
   HeadlessApp app = make_app();
-  EXPECT_EQ(call(app, "notify",
-                 R"({"options":{"title":"Session at 10:00","body":"Room 4 — bring notes","icon":"appointment-soon"}})"),
-            InvokeResponse::resolve("null"));
+  EXPECT_EQ(
+      call(
+          app, "notify",
+          R"({"options":{"title":"Session at 10:00","body":"Room 4 — bring notes","icon":"appointment-soon"}})"),
+      InvokeResponse::resolve("null"));
   EXPECT_EQ(call(app, "notify", R"({"options":{"title":"Only a title","channelId":"ignored"}})"),
             InvokeResponse::resolve("null"));
   EXPECT_EQ(notify_calls(),
@@ -199,7 +201,8 @@ TEST_F(NotificationService, ShowAnswersTheIdAndActiveOnesCloseThroughTheService)
 
   EXPECT_EQ(call(app, "cancel", R"({"notifications":[40, 999]})"), InvokeResponse::resolve("null"));
   EXPECT_EQ(close_calls(), std::vector<std::uint32_t>{2});
-  EXPECT_EQ(call(app, "remove_active", R"({"notifications":[{"id":1}]})"), InvokeResponse::resolve("null"));
+  EXPECT_EQ(call(app, "remove_active", R"({"notifications":[{"id":1}]})"),
+            InvokeResponse::resolve("null"));
   EXPECT_EQ(close_calls(), (std::vector<std::uint32_t>{2, 1}));
   EXPECT_EQ(call(app, "get_active", "{}"), InvokeResponse::resolve("[]"));
   // Closed already: nothing more is sent.
@@ -210,13 +213,15 @@ TEST_F(NotificationService, ShowAnswersTheIdAndActiveOnesCloseThroughTheService)
 TEST_F(NotificationService, ForgetsWhatTheServiceClosedButNotWhatAnotherPeerClaims) {
   HeadlessApp app = make_app();
   ASSERT_EQ(call(app, "show", R"({"options":{"title":"kept"}})"), InvokeResponse::resolve("1"));
-  ASSERT_EQ(call(app, "show", R"({"options":{"title":"dismissed"}})"), InvokeResponse::resolve("2"));
+  ASSERT_EQ(call(app, "show", R"({"options":{"title":"dismissed"}})"),
+            InvokeResponse::resolve("2"));
 
   // Another peer on the bus sends the service's signal for the first: it must not count. It is
   // sent before the service's own signal, so it has been handled once that one has.
   GError* error = nullptr;
   ASSERT_TRUE(g_dbus_connection_emit_signal(bus_, nullptr, service_path, service_name,
-                                            "NotificationClosed", g_variant_new("(uu)", 1u, 2u), &error))
+                                            "NotificationClosed", g_variant_new("(uu)", 1u, 2u),
+                                            &error))
       << error->message;
   service_closes(2);
   ASSERT_TRUE(eventually([&] {
@@ -227,12 +232,14 @@ TEST_F(NotificationService, ForgetsWhatTheServiceClosedButNotWhatAnotherPeerClai
 
 TEST_F(NotificationService, BatchShowsEachInTurn) {
   HeadlessApp app = make_app();
-  EXPECT_EQ(call(app, "batch", R"({"notifications":[{"title":"a","body":"1"},{"title":"b","id":9}]})"),
-            InvokeResponse::resolve("null"));
+  EXPECT_EQ(
+      call(app, "batch", R"({"notifications":[{"title":"a","body":"1"},{"title":"b","id":9}]})"),
+      InvokeResponse::resolve("null"));
   EXPECT_EQ(notify_calls(), (std::vector<NotifyCall>{{"Corvane", 0, "", "a", "1", -1},
                                                      {"Corvane", 0, "", "b", "", -1}}));
   EXPECT_EQ(call(app, "get_active", "{}"),
-            InvokeResponse::resolve(R"([{"body":"1","id":1,"title":"a"},{"body":null,"id":9,"title":"b"}])"));
+            InvokeResponse::resolve(
+                R"([{"body":"1","id":1,"title":"a"},{"body":null,"id":9,"title":"b"}])"));
 }
 
 TEST_F(NotificationService, RefusesOptionsItCannotShowWithoutCallingTheService) {
@@ -242,7 +249,8 @@ TEST_F(NotificationService, RefusesOptionsItCannotShowWithoutCallingTheService) 
     const char* payload;
     const char* expected;
   } cases[] = {
-      {"notify", R"({})", "invalid args `options` for command `notify`: command notify missing required key options"},
+      {"notify", R"({})",
+       "invalid args `options` for command `notify`: command notify missing required key options"},
       {"notify", R"({"options":"hi"})",
        "invalid args `options` for command `notify`: invalid type: string \"hi\", expected a map"},
       {"show", R"({"options":{"body":"no title"}})",
@@ -250,15 +258,18 @@ TEST_F(NotificationService, RefusesOptionsItCannotShowWithoutCallingTheService) 
       {"show", R"({"options":{"title":5}})",
        "invalid args `options` for command `show`: invalid type: integer `5`, expected a string"},
       {"show", R"({"options":{"title":"t","id":2147483648}})",
-       "invalid args `options` for command `show`: invalid value: integer `2147483648`, expected i32"},
+       "invalid args `options` for command `show`: invalid value: integer `2147483648`, expected "
+       "i32"},
       {"show", R"({"options":{"title":"t","icon":["x"]}})",
        "invalid args `options` for command `show`: invalid type: sequence, expected a string"},
       {"batch", R"({"notifications":[{"title":"ok"},{"title":null}]})",
        "invalid args `notifications` for command `batch`: missing field `title`"},
       {"cancel", R"({"notifications":[1.5]})",
-       "invalid args `notifications` for command `cancel`: invalid type: floating point `1.5`, expected i32"},
+       "invalid args `notifications` for command `cancel`: invalid type: floating point `1.5`, "
+       "expected i32"},
       {"remove_active", R"({"notifications":[3]})",
-       "invalid args `notifications` for command `remove_active`: invalid type: integer `3`, expected a map"},
+       "invalid args `notifications` for command `remove_active`: invalid type: integer `3`, "
+       "expected a map"},
       {"notify", R"({"options":{"title":"later","schedule":{"at":"2030-01-01T00:00:00Z"}}})",
        "scheduled notifications are not supported on this desktop"},
       {"notify", R"({"options":{"title":"nul\u0000inside"}})",
@@ -277,11 +288,16 @@ TEST_F(NotificationService, EveryOtherCommandAnswersWhatTheDesktopCanTell) {
     const char* command;
     const char* answer;
   } cases[] = {
-      {"is_permission_granted", "true"}, {"request_permission", R"("granted")"},
-      {"check_permissions", R"("granted")"}, {"permission_state", R"("granted")"},
-      {"get_pending", "[]"},           {"list_channels", "[]"},
-      {"create_channel", "null"},      {"delete_channel", "null"},
-      {"register_action_types", "null"}, {"register_listener", "null"},
+      {"is_permission_granted", "true"},
+      {"request_permission", R"("granted")"},
+      {"check_permissions", R"("granted")"},
+      {"permission_state", R"("granted")"},
+      {"get_pending", "[]"},
+      {"list_channels", "[]"},
+      {"create_channel", "null"},
+      {"delete_channel", "null"},
+      {"register_action_types", "null"},
+      {"register_listener", "null"},
       {"get_active", "[]"},
   };
   for (const auto& c : cases) {
@@ -294,9 +310,10 @@ TEST_F(NotificationService, EveryOtherCommandAnswersWhatTheDesktopCanTell) {
 
 TEST(NoNotificationService, NotifyFailsAtOnceWithAClearError) {
   HeadlessApp app = make_app();
-  EXPECT_EQ(call(app, "notify", R"({"options":{"title":"t"}})"),
-            InvokeResponse::reject_text(
-                "no notification service is running on the session bus (org.freedesktop.Notifications)"));
+  EXPECT_EQ(
+      call(app, "notify", R"({"options":{"title":"t"}})"),
+      InvokeResponse::reject_text(
+          "no notification service is running on the session bus (org.freedesktop.Notifications)"));
   // Nothing is open, so cancelling needs no service.
   EXPECT_EQ(call(app, "cancel", R"({"notifications":[1]})"), InvokeResponse::resolve("null"));
 }
@@ -306,7 +323,9 @@ TEST(NoSessionBus, NotifyFailsWithAClearError) {
   HeadlessApp app = make_app();
   const InvokeResponse answer = call(app, "show", R"({"options":{"title":"t"}})");
   EXPECT_FALSE(answer.ok);
-  EXPECT_TRUE(Json::parse(answer.json).get<std::string>().starts_with("cannot connect to the session bus: "))
+  EXPECT_TRUE(Json::parse(answer.json)
+                  .get<std::string>()
+                  .starts_with("cannot connect to the session bus: "))
       << answer.json;
 }
 

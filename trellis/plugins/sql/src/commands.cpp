@@ -74,6 +74,8 @@ constexpr CommandEntry command_table[] = {
 
 }  // namespace
 
-bool handle(Invocation& invocation) { return handle_from_table(plugin_name, command_table, invocation); }
+bool handle(Invocation& invocation) {
+  return handle_from_table(plugin_name, command_table, invocation);
+}
 
 }  // namespace trellis::plugins::sql

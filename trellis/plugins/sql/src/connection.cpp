@@ -30,11 +30,12 @@ bool only_separators(std::string_view rest) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<Connection>, Error> Connection::open(const std::filesystem::path& path) {
+std::expected<std::shared_ptr<Connection>, Error> Connection::open(
+    const std::filesystem::path& path) {
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                     nullptr);
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   std::shared_ptr<Connection> connection(new Connection(raw));
   if (opened != SQLITE_OK) {
     if (!raw) return std::unexpected(Error(sqlite3_errstr(opened)));
@@ -52,7 +53,8 @@ std::expected<ExecuteResult, Error> Connection::execute(std::string_view query,
   return run(query, values, nullptr);
 }
 
-std::expected<Json, Error> Connection::select(std::string_view query, const std::vector<Json>& values) {
+std::expected<Json, Error> Connection::select(std::string_view query,
+                                              const std::vector<Json>& values) {
   std::scoped_lock lock(mutex_);
   Json rows = Json::array();
   auto result = run(query, values, &rows);
@@ -108,13 +110,17 @@ std::expected<ExecuteResult, Error> Connection::run(std::string_view query,
     if (step != SQLITE_DONE) return std::unexpected(failure());
     // sqlite3_changes64 keeps the count of the last data-changing statement, so it is counted only
     // for a statement that changed something.
-    if (sqlite3_total_changes64(db) != changes_before) result.rows_affected += sqlite3_changes64(db);
+    if (sqlite3_total_changes64(db) != changes_before)
+      result.rows_affected += sqlite3_changes64(db);
   }
-  if (next_value != values.size()) return std::unexpected(too_many_values(values.size(), next_value));
+  if (next_value != values.size())
+    return std::unexpected(too_many_values(values.size(), next_value));
   result.last_insert_id = sqlite3_last_insert_rowid(db);
   return result;
 }
 
-Error Connection::failure() const { return Error(sqlite3_errmsg(db_.get())); }
+Error Connection::failure() const {
+  return Error(sqlite3_errmsg(db_.get()));
+}
 
 }  // namespace trellis::plugins::sql

@@ -28,7 +28,8 @@ class Connection {
   static std::expected<std::shared_ptr<Connection>, Error> open(const std::filesystem::path& path);
 
   // Runs every statement of `query` in turn; `values` fill their parameters in order.
-  std::expected<ExecuteResult, Error> execute(std::string_view query, const std::vector<Json>& values);
+  std::expected<ExecuteResult, Error> execute(std::string_view query,
+                                              const std::vector<Json>& values);
   // As execute, collecting the rows that the statements yield.
   std::expected<Json, Error> select(std::string_view query, const std::vector<Json>& values);
 

@@ -22,7 +22,8 @@ class Connections {
   // Opens the database unless it is open already.
   std::expected<void, Error> load(const std::string& connection_string,
                                   std::string_view identifier) const;
-  std::expected<std::shared_ptr<Connection>, Error> find(const std::string& connection_string) const;
+  std::expected<std::shared_ptr<Connection>, Error> find(
+      const std::string& connection_string) const;
   // Whether it was open.
   bool close(const std::string& connection_string) const;
   // Whether any was open.

@@ -21,7 +21,8 @@ bool is_plain_file_name(std::string_view name) {
 std::expected<std::filesystem::path, Error> database_path(std::string_view connection_string,
                                                           std::string_view identifier) {
   if (!connection_string.starts_with(scheme)) {
-    return std::unexpected(Error("unsupported connection string " + debug_quoted(connection_string) +
+    return std::unexpected(Error("unsupported connection string " +
+                                 debug_quoted(connection_string) +
                                  ": expected \"sqlite:\" followed by a file name"));
   }
   const std::string_view name = connection_string.substr(scheme.size());

@@ -14,9 +14,8 @@ std::expected<void, trellis::Error> store_connections(const AppHandle& app, Plug
 }  // namespace
 
 Plugin Builder::build() const {
-  return build_or_exit(std::move(PluginBuilder(std::string(plugin_name))
-                                     .invoke_handler(&handle)
-                                     .setup(&store_connections)));
+  return build_or_exit(std::move(
+      PluginBuilder(std::string(plugin_name)).invoke_handler(&handle).setup(&store_connections)));
 }
 
 }  // namespace trellis::plugins::sql

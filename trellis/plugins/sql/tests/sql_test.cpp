@@ -16,8 +16,12 @@ using headless::HeadlessApp;
 
 constexpr const char* identifier = "com.corvane.sqltest";
 
-InvokeResponse ok(const char* json) { return InvokeResponse::resolve(json); }
-InvokeResponse error(std::string_view text) { return InvokeResponse::reject_text(text); }
+InvokeResponse ok(const char* json) {
+  return InvokeResponse::resolve(json);
+}
+InvokeResponse error(std::string_view text) {
+  return InvokeResponse::reject_text(text);
+}
 
 // An application with the SQL bridge whose configuration directory is under a fresh
 // XDG_CONFIG_HOME.
@@ -55,78 +59,91 @@ class SqlBridge : public ::testing::Test {
 };
 
 TEST_F(SqlBridge, CreatesInsertsSelectsAndClosesARealDatabaseFile) {
-  EXPECT_EQ(call("load", R"j({"db":"sqlite:notes.db"})j"), ok(R"j("sqlite:notes.db")j"));
+  EXPECT_EQ(call("load", R"json({"db":"sqlite:notes.db"})json"),
+            ok(R"json("sqlite:notes.db")json"));
   EXPECT_TRUE(std::filesystem::is_regular_file(config_dir() / "notes.db"));
   // Loading again keeps the open connection.
-  EXPECT_EQ(call("load", R"j({"db":"sqlite:notes.db"})j"), ok(R"j("sqlite:notes.db")j"));
+  EXPECT_EQ(call("load", R"json({"db":"sqlite:notes.db"})json"),
+            ok(R"json("sqlite:notes.db")json"));
 
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:notes.db","values":[],
-      "query":"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT, score REAL, n INTEGER, flag, extra)"})j"),
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:notes.db","values":[],
+      "query":"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT, score REAL, n INTEGER, flag, extra)"})json"),
             ok("[0,0]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:notes.db",
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:notes.db",
       "query":"INSERT INTO notes (body, score, n, flag, extra) VALUES (?, ?, ?, ?, ?)",
-      "values":["first", 2.5, -7, true, {"tags":["a"]}]})j"),
+      "values":["first", 2.5, -7, true, {"tags":["a"]}]})json"),
             ok("[1,1]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:notes.db",
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:notes.db",
       "query":"INSERT INTO notes (body, score, n, flag, extra) VALUES ($1, $2, $3, $4, $5)",
-      "values":[null, null, 9223372036854775807, false, [1,2]]})j"),
+      "values":[null, null, 9223372036854775807, false, [1,2]]})json"),
             ok("[1,2]"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:notes.db","values":[1],
-      "query":"SELECT id, body, score, n, flag, extra FROM notes WHERE id > ? ORDER BY id"})j"),
-            ok(R"j([{"body":null,"extra":"[1,2]","flag":0,"id":2,"n":9223372036854775807,"score":null}])j"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:notes.db","query":"UPDATE notes SET n = n + 1 WHERE n < ?",
-      "values":[0]})j"),
+  EXPECT_EQ(
+      call("select", R"json({"db":"sqlite:notes.db","values":[1],
+      "query":"SELECT id, body, score, n, flag, extra FROM notes WHERE id > ? ORDER BY id"})json"),
+      ok(R"json([{"body":null,"extra":"[1,2]","flag":0,"id":2,"n":9223372036854775807,"score":null}])json"));
+  EXPECT_EQ(call("execute",
+                 R"json({"db":"sqlite:notes.db","query":"UPDATE notes SET n = n + 1 WHERE n < ?",
+      "values":[0]})json"),
             ok("[1,2]"));
 
-  EXPECT_EQ(call("close", R"j({"db":"sqlite:notes.db"})j"), ok("true"));
-  EXPECT_EQ(call("close", R"j({"db":"sqlite:notes.db"})j"), ok("false"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:notes.db","query":"SELECT 1","values":[]})j"),
-            error(R"j(database "sqlite:notes.db" is not loaded)j"));
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:notes.db"})json"), ok("true"));
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:notes.db"})json"), ok("false"));
+  EXPECT_EQ(call("select", R"json({"db":"sqlite:notes.db","query":"SELECT 1","values":[]})json"),
+            error(R"json(database "sqlite:notes.db" is not loaded)json"));
 
   // The rows were written to the file: a new connection reads them back.
-  EXPECT_EQ(call("load", R"j({"db":"sqlite:notes.db"})j"), ok(R"j("sqlite:notes.db")j"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:notes.db","values":[],
-      "query":"SELECT body, score, n, flag, extra FROM notes WHERE id = 1"})j"),
-            ok(R"j([{"body":"first","extra":"{\"tags\":[\"a\"]}","flag":1,"n":-6,"score":2.5}])j"));
+  EXPECT_EQ(call("load", R"json({"db":"sqlite:notes.db"})json"),
+            ok(R"json("sqlite:notes.db")json"));
+  EXPECT_EQ(
+      call("select", R"json({"db":"sqlite:notes.db","values":[],
+      "query":"SELECT body, score, n, flag, extra FROM notes WHERE id = 1"})json"),
+      ok(R"json([{"body":"first","extra":"{\"tags\":[\"a\"]}","flag":1,"n":-6,"score":2.5}])json"));
 }
 
 TEST_F(SqlBridge, AnswersEachKindOfColumn) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:kinds.db"})j"), ok(R"j("sqlite:kinds.db")j"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:kinds.db","values":[],
-      "query":"SELECT 1 AS i, 1.5 AS f, 'text' AS t, '' AS e, NULL AS n, x'00ff10' AS b, x'' AS z"})j"),
-            ok(R"j([{"b":[0,255,16],"e":"","f":1.5,"i":1,"n":null,"t":"text","z":[]}])j"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:kinds.db","values":[],"query":"SELECT 1 WHERE 0"})j"),
-            ok("[]"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:kinds.db"})json"),
+            ok(R"json("sqlite:kinds.db")json"));
+  EXPECT_EQ(call("select", R"json({"db":"sqlite:kinds.db","values":[],
+      "query":"SELECT 1 AS i, 1.5 AS f, 'text' AS t, '' AS e, NULL AS n, x'00ff10' AS b, x'' AS z"})json"),
+            ok(R"json([{"b":[0,255,16],"e":"","f":1.5,"i":1,"n":null,"t":"text","z":[]}])json"));
+  EXPECT_EQ(
+      call("select", R"json({"db":"sqlite:kinds.db","values":[],"query":"SELECT 1 WHERE 0"})json"),
+      ok("[]"));
 }
 
 TEST_F(SqlBridge, EnforcesForeignKeysOnEveryConnection) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:fk.db"})j"), ok(R"j("sqlite:fk.db")j"));
-  ASSERT_EQ(call("execute", R"j({"db":"sqlite:fk.db","values":[],"query":
-      "CREATE TABLE owners (id INTEGER PRIMARY KEY); CREATE TABLE pets (owner INTEGER REFERENCES owners(id)); INSERT INTO owners (id) VALUES (1);"})j"),
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:fk.db"})json"), ok(R"json("sqlite:fk.db")json"));
+  ASSERT_EQ(call("execute", R"json({"db":"sqlite:fk.db","values":[],"query":
+      "CREATE TABLE owners (id INTEGER PRIMARY KEY); CREATE TABLE pets (owner INTEGER REFERENCES owners(id)); INSERT INTO owners (id) VALUES (1);"})json"),
             ok("[1,1]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:fk.db","query":"INSERT INTO pets (owner) VALUES (?)",
-      "values":[1]})j"),
-            ok("[1,1]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:fk.db","query":"INSERT INTO pets (owner) VALUES (?)",
-      "values":[2]})j"),
-            error("FOREIGN KEY constraint failed"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:fk.db","query":"DELETE FROM owners","values":[]})j"),
-            error("FOREIGN KEY constraint failed"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:fk.db","query":"SELECT owner FROM pets","values":[]})j"),
-            ok(R"j([{"owner":1}])j"));
+  EXPECT_EQ(
+      call("execute", R"json({"db":"sqlite:fk.db","query":"INSERT INTO pets (owner) VALUES (?)",
+      "values":[1]})json"),
+      ok("[1,1]"));
+  EXPECT_EQ(
+      call("execute", R"json({"db":"sqlite:fk.db","query":"INSERT INTO pets (owner) VALUES (?)",
+      "values":[2]})json"),
+      error("FOREIGN KEY constraint failed"));
+  EXPECT_EQ(
+      call("execute", R"json({"db":"sqlite:fk.db","query":"DELETE FROM owners","values":[]})json"),
+      error("FOREIGN KEY constraint failed"));
+  EXPECT_EQ(call("select",
+                 R"json({"db":"sqlite:fk.db","query":"SELECT owner FROM pets","values":[]})json"),
+            ok(R"json([{"owner":1}])json"));
 }
 
 TEST_F(SqlBridge, StoresAValueHoldingSqlVerbatim) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:inject.db"})j"), ok(R"j("sqlite:inject.db")j"));
-  ASSERT_EQ(call("execute", R"j({"db":"sqlite:inject.db","values":[],
-      "query":"CREATE TABLE t (v TEXT)"})j"),
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:inject.db"})json"),
+            ok(R"json("sqlite:inject.db")json"));
+  ASSERT_EQ(call("execute", R"json({"db":"sqlite:inject.db","values":[],
+      "query":"CREATE TABLE t (v TEXT)"})json"),
             ok("[0,0]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:inject.db","query":"INSERT INTO t (v) VALUES (?)",
-      "values":["x'); DROP TABLE t; --"]})j"),
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:inject.db","query":"INSERT INTO t (v) VALUES (?)",
+      "values":["x'); DROP TABLE t; --"]})json"),
             ok("[1,1]"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:inject.db","query":"SELECT v FROM t WHERE v = ?",
-      "values":["x'); DROP TABLE t; --"]})j"),
-            ok(R"j([{"v":"x'); DROP TABLE t; --"}])j"));
+  EXPECT_EQ(call("select", R"json({"db":"sqlite:inject.db","query":"SELECT v FROM t WHERE v = ?",
+      "values":["x'); DROP TABLE t; --"]})json"),
+            ok(R"json([{"v":"x'); DROP TABLE t; --"}])json"));
 }
 
 TEST_F(SqlBridge, RefusesNamesOutsideTheConfigurationDirectory) {
@@ -134,14 +151,15 @@ TEST_F(SqlBridge, RefusesNamesOutsideTheConfigurationDirectory) {
     const char* db;
     const char* expected;
   } cases[] = {
-      {"sqlite:../escape.db", R"j(invalid database name "../escape.db")j"},
-      {"sqlite:sub/inner.db", R"j(invalid database name "sub/inner.db")j"},
-      {"sqlite:/tmp/absolute.db", R"j(invalid database name "/tmp/absolute.db")j"},
-      {"sqlite:..", R"j(invalid database name "..")j"},
-      {"sqlite:.", R"j(invalid database name ".")j"},
-      {"sqlite:", R"j(invalid database name "")j"},
-      {"escape.db", R"j(unsupported connection string "escape.db")j"},
-      {"postgres://localhost/db", R"j(unsupported connection string "postgres://localhost/db")j"},
+      {"sqlite:../escape.db", R"json(invalid database name "../escape.db")json"},
+      {"sqlite:sub/inner.db", R"json(invalid database name "sub/inner.db")json"},
+      {"sqlite:/tmp/absolute.db", R"json(invalid database name "/tmp/absolute.db")json"},
+      {"sqlite:..", R"json(invalid database name "..")json"},
+      {"sqlite:.", R"json(invalid database name ".")json"},
+      {"sqlite:", R"json(invalid database name "")json"},
+      {"escape.db", R"json(unsupported connection string "escape.db")json"},
+      {"postgres://localhost/db",
+       R"json(unsupported connection string "postgres://localhost/db")json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.db);
@@ -153,71 +171,88 @@ TEST_F(SqlBridge, RefusesNamesOutsideTheConfigurationDirectory) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "config" / "escape.db"));
   EXPECT_FALSE(std::filesystem::exists(config_dir() / "sub"));
   // A NUL cannot shorten a name into another one.
-  const InvokeResponse nul = app_->call(Call{"plugin:sql|load", Json{{"db", std::string("sqlite:a\0/../b", 14)}}});
+  const InvokeResponse nul =
+      app_->call(Call{"plugin:sql|load", Json{{"db", std::string("sqlite:a.db\0.x", 14)}}});
   EXPECT_FALSE(nul.ok) << nul.json;
+  EXPECT_FALSE(std::filesystem::exists(config_dir() / "a.db"));
 }
 
 TEST_F(SqlBridge, AnswersSqlErrorsWithSqliteMessage) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:errors.db"})j"), ok(R"j("sqlite:errors.db")j"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:errors.db","query":"SELECT * FROM missing","values":[]})j"),
-            error("no such table: missing"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:errors.db","query":"SELEC 1","values":[]})j"),
-            error(R"j(near "SELEC": syntax error)j"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:errors.db"})json"),
+            ok(R"json("sqlite:errors.db")json"));
+  EXPECT_EQ(
+      call("select",
+           R"json({"db":"sqlite:errors.db","query":"SELECT * FROM missing","values":[]})json"),
+      error("no such table: missing"));
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:errors.db","query":"SELEC 1","values":[]})json"),
+            error(R"json(near "SELEC": syntax error)json"));
 }
 
 TEST_F(SqlBridge, RefusesAValueCountThatDoesNotFitTheParametersBeforeRunning) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:count.db"})j"), ok(R"j("sqlite:count.db")j"));
-  ASSERT_EQ(call("execute", R"j({"db":"sqlite:count.db","query":"CREATE TABLE t (a, b)","values":[]})j"),
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:count.db"})json"),
+            ok(R"json("sqlite:count.db")json"));
+  ASSERT_EQ(call("execute",
+                 R"json({"db":"sqlite:count.db","query":"CREATE TABLE t (a, b)","values":[]})json"),
             ok("[0,0]"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:count.db","query":"INSERT INTO t VALUES (?, ?)",
-      "values":[1]})j"),
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:count.db","query":"INSERT INTO t VALUES (?, ?)",
+      "values":[1]})json"),
             error("the query has more parameters than values: 1 given, at least 2 needed"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:count.db","query":"INSERT INTO t VALUES (?, ?);",
-      "values":[1, 2, 3]})j"),
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:count.db","query":"INSERT INTO t VALUES (?, ?);",
+      "values":[1, 2, 3]})json"),
             error("the query has fewer parameters than values: 3 given, 2 used"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:count.db","query":"SELECT count(*) AS n FROM t","values":[]})j"),
-            ok(R"j([{"n":0}])j"));
+  EXPECT_EQ(
+      call("select",
+           R"json({"db":"sqlite:count.db","query":"SELECT count(*) AS n FROM t","values":[]})json"),
+      ok(R"json([{"n":0}])json"));
   // Statements of one query take the values in order.
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:count.db","values":[1, 2, 3, 4],
-      "query":"INSERT INTO t VALUES (?, ?); INSERT INTO t VALUES (?, ?)"})j"),
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:count.db","values":[1, 2, 3, 4],
+      "query":"INSERT INTO t VALUES (?, ?); INSERT INTO t VALUES (?, ?)"})json"),
             ok("[2,2]"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:count.db","query":"SELECT a, b FROM t ORDER BY a","values":[]})j"),
-            ok(R"j([{"a":1,"b":2},{"a":3,"b":4}])j"));
+  EXPECT_EQ(
+      call(
+          "select",
+          R"json({"db":"sqlite:count.db","query":"SELECT a, b FROM t ORDER BY a","values":[]})json"),
+      ok(R"json([{"a":1,"b":2},{"a":3,"b":4}])json"));
 }
 
 TEST_F(SqlBridge, ReadsItsArgumentsWithTheReader) {
-  EXPECT_EQ(call("load", R"j({})j"),
+  EXPECT_EQ(call("load", R"json({})json"),
             error("invalid args `db` for command `load`: command load missing required key db"));
-  EXPECT_EQ(call("execute", R"j({"db":"sqlite:a.db","query":"SELECT 1"})j"),
-            error("invalid args `values` for command `execute`: command execute missing required key values"));
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:a.db","query":7,"values":[]})j"),
-            error("invalid args `query` for command `select`: invalid type: integer `7`, expected a string"));
-  EXPECT_EQ(call("close", R"j({"db":1})j"),
-            error("invalid args `db` for command `close`: invalid type: integer `1`, expected a string"));
+  EXPECT_EQ(call("execute", R"json({"db":"sqlite:a.db","query":"SELECT 1"})json"),
+            error("invalid args `values` for command `execute`: command execute missing required "
+                  "key values"));
+  EXPECT_EQ(call("select", R"json({"db":"sqlite:a.db","query":7,"values":[]})json"),
+            error("invalid args `query` for command `select`: invalid type: integer `7`, expected "
+                  "a string"));
+  EXPECT_EQ(
+      call("close", R"json({"db":1})json"),
+      error("invalid args `db` for command `close`: invalid type: integer `1`, expected a string"));
 }
 
 TEST_F(SqlBridge, ClosingEveryDatabaseAnswersWhetherAnyWasOpen) {
-  EXPECT_EQ(call("close", R"j({})j"), ok("false"));
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:one.db"})j"), ok(R"j("sqlite:one.db")j"));
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:two.db"})j"), ok(R"j("sqlite:two.db")j"));
-  EXPECT_EQ(call("close", R"j({"db":null})j"), ok("true"));
-  EXPECT_EQ(call("close", R"j({"db":"sqlite:one.db"})j"), ok("false"));
-  EXPECT_EQ(call("close", R"j({"db":"sqlite:two.db"})j"), ok("false"));
+  EXPECT_EQ(call("close", R"json({})json"), ok("false"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:one.db"})json"), ok(R"json("sqlite:one.db")json"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:two.db"})json"), ok(R"json("sqlite:two.db")json"));
+  EXPECT_EQ(call("close", R"json({"db":null})json"), ok("true"));
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:one.db"})json"), ok("false"));
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:two.db"})json"), ok("false"));
 }
 
 // A long query holds only its own connection: another database answers meanwhile, and closing the
 // busy one leaves the running query to finish on it.
 TEST_F(SqlBridge, ALongQueryDoesNotHoldUpOtherDatabases) {
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:slow.db"})j"), ok(R"j("sqlite:slow.db")j"));
-  ASSERT_EQ(call("load", R"j({"db":"sqlite:quick.db"})j"), ok(R"j("sqlite:quick.db")j"));
-  auto slow = invoke("select", R"j({"db":"sqlite:slow.db","values":[],"query":
-      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000000) SELECT count(*) AS n FROM c"})j");
-  EXPECT_EQ(call("select", R"j({"db":"sqlite:quick.db","query":"SELECT 2 AS two","values":[]})j"),
-            ok(R"j([{"two":2}])j"));
-  EXPECT_EQ(call("close", R"j({"db":"sqlite:slow.db"})j"), ok("true"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:slow.db"})json"), ok(R"json("sqlite:slow.db")json"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:quick.db"})json"),
+            ok(R"json("sqlite:quick.db")json"));
+  auto slow = invoke("select", R"json({"db":"sqlite:slow.db","values":[],"query":
+      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000000) SELECT count(*) AS n FROM c"})json");
+  EXPECT_EQ(
+      call("select", R"json({"db":"sqlite:quick.db","query":"SELECT 2 AS two","values":[]})json"),
+      ok(R"json([{"two":2}])json"));
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:slow.db"})json"), ok("true"));
   // An order, not a time: the quick answers came while the slow query had not yet answered.
   EXPECT_EQ(slow.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-  EXPECT_EQ(app_->wait(slow, std::chrono::minutes(2)), ok(R"j([{"n":5000000}])j"));
+  EXPECT_EQ(app_->wait(slow, std::chrono::minutes(2)), ok(R"json([{"n":5000000}])json"));
 }
 
 TEST_F(SqlBridge, TakesOnlyItsOwnCommandNames) {

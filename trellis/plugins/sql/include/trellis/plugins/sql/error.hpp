@@ -15,6 +15,8 @@ struct Error {
   explicit Error(InvalidArgs invalid) : text(std::move(invalid.text)) {}
 };
 
-inline std::string error_text(const Error& error) { return error.text; }
+inline std::string error_text(const Error& error) {
+  return error.text;
+}
 
 }  // namespace trellis::plugins::sql

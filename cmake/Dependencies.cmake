@@ -10,3 +10,8 @@ pkg_check_modules(pcre2 REQUIRED IMPORTED_TARGET libpcre2-8)
 add_library(asio INTERFACE)
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio INTERFACE Threads::Threads)
+
+# Behind the SQL bridge plug-in.
+find_package(SQLite3 REQUIRED)
+# GDBus, for the notification plug-in only: trellis/core links no GLib.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)

@@ -17,14 +17,19 @@ if(CORVANE_SANITIZE)
   endif()
 endif()
 
-# Adds a GoogleTest executable whose cases are each registered with CTest.
+# Adds a GoogleTest executable whose cases are each registered with CTest. LAUNCHER is a command
+# that every run of the executable goes through, listing its cases included (such as a private bus).
 function(corvane_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main corvane_options)
+  if(ARG_LAUNCHER)
+    # gtest_discover_tests runs the cases through the target's emulator.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
                        DISCOVERY_TIMEOUT 60)
 endfunction()

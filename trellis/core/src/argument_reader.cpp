@@ -85,12 +85,8 @@ std::expected<std::string, InvalidArgs> CommandArgs::required_string(std::string
   return (*value)->get<std::string>();
 }
 
-std::expected<std::optional<std::uint32_t>, InvalidArgs> CommandArgs::optional_u32(
-    std::string_view key) const {
-  auto value = member(key);
-  if (!value) return std::unexpected(std::move(value.error()));
-  if (!*value || (*value)->is_null()) return std::nullopt;
-  const Json& number = **value;
+std::expected<std::uint32_t, InvalidArgs> CommandArgs::u32_of(std::string_view key,
+                                                          const Json& number) const {
   constexpr auto max = std::numeric_limits<std::uint32_t>::max();
   if (number.is_number_unsigned()) {
     const auto n = number.get<std::uint64_t>();
@@ -104,6 +100,21 @@ std::expected<std::optional<std::uint32_t>, InvalidArgs> CommandArgs::optional_u
   std::string message = "invalid value: " + describe_found(number) + ", expected ";
   message.append(u32_type_name);
   return std::unexpected(fail(key, message));
+}
+
+std::expected<std::uint32_t, InvalidArgs> CommandArgs::required_u32(std::string_view key) const {
+  auto value = member(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value) return std::unexpected(missing(key));
+  return u32_of(key, **value);
+}
+
+std::expected<std::optional<std::uint32_t>, InvalidArgs> CommandArgs::optional_u32(
+    std::string_view key) const {
+  auto value = member(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value || (*value)->is_null()) return std::nullopt;
+  return u32_of(key, **value);
 }
 
 std::expected<std::optional<double>, InvalidArgs> CommandArgs::optional_f64(
@@ -137,6 +148,13 @@ std::expected<std::optional<std::string>, InvalidArgs> CommandArgs::optional_str
   if (!*value || (*value)->is_null()) return std::nullopt;
   if (!(*value)->is_string()) return std::unexpected(fail(key, invalid_type_message(**value, "a string")));
   return (*value)->get<std::string>();
+}
+
+std::expected<std::vector<Json>, InvalidArgs> CommandArgs::required_values(
+    std::string_view key) const {
+  auto array = required_array(key);
+  if (!array) return std::unexpected(std::move(array.error()));
+  return (*array)->get<std::vector<Json>>();
 }
 
 std::expected<const Json*, InvalidArgs> CommandArgs::required_array(std::string_view key) const {

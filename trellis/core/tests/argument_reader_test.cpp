@@ -6,7 +6,7 @@ namespace trellis {
 namespace {
 
 enum class Kind { required_string, optional_u32, optional_f64, optional_strings, optional_string,
-                  required_records };
+                  required_records, required_u32, required_values, required_record };
 
 // A record reader for the tests: a record is an integer.
 std::expected<std::int64_t, std::string> read_integer_record(const Json& element) {
@@ -34,6 +34,9 @@ std::string read(Kind kind, const CommandArgs& args, std::string_view key) {
     case Kind::optional_strings: return outcome(args.optional_strings(key));
     case Kind::optional_string: return outcome(args.optional_string(key));
     case Kind::required_records: return outcome(args.required_records(key, &read_integer_record));
+    case Kind::required_u32: return outcome(args.required_u32(key));
+    case Kind::required_values: return outcome(args.required_values(key));
+    case Kind::required_record: return outcome(args.required_record(key, &read_integer_record));
   }
   return "unreachable";
 }
@@ -154,6 +157,35 @@ const ReaderCase reader_cases[] = {
      "invalid args `places` for command `set_places`: invalid type: map, expected a sequence"},
     {Kind::required_records, "set_places", "places", R"({"places":[1,"two",3]})",
      "invalid args `places` for command `set_places`: invalid type: string \"two\", expected an integer"},
+
+    // Required unsigned 32-bit integer: the optional kind's checks, and absent or null fail.
+    {Kind::required_u32, "vibrate", "duration", R"({"duration":300})", "= 300"},
+    {Kind::required_u32, "vibrate", "duration", R"({})",
+     "invalid args `duration` for command `vibrate`: command vibrate missing required key duration"},
+    {Kind::required_u32, "vibrate", "duration", R"({"duration":null})",
+     "invalid args `duration` for command `vibrate`: invalid type: null, expected u32"},
+    {Kind::required_u32, "vibrate", "duration", R"({"duration":-1})",
+     "invalid args `duration` for command `vibrate`: invalid value: integer `-1`, expected u32"},
+    {Kind::required_u32, "vibrate", "duration", R"({"duration":2.5})",
+     "invalid args `duration` for command `vibrate`: invalid type: floating point `2.5`, expected u32"},
+
+    // Required list of JSON values: every kind of element is taken as it stands.
+    {Kind::required_values, "execute", "values", R"({"values":[]})", "= []"},
+    {Kind::required_values, "execute", "values",
+     R"({"values":[null,true,-3,1.5,"x",[1],{"a":1}]})", R"(= [null,true,-3,1.5,"x",[1],{"a":1}])"},
+    {Kind::required_values, "execute", "values", R"({})",
+     "invalid args `values` for command `execute`: command execute missing required key values"},
+    {Kind::required_values, "execute", "values", R"({"values":null})",
+     "invalid args `values` for command `execute`: invalid type: null, expected a sequence"},
+    {Kind::required_values, "execute", "values", R"({"values":"a"})",
+     "invalid args `values` for command `execute`: invalid type: string \"a\", expected a sequence"},
+
+    // Required record: the reader sees whatever is there, null included.
+    {Kind::required_record, "notify", "options", R"({"options":4})", "= 4"},
+    {Kind::required_record, "notify", "options", R"({})",
+     "invalid args `options` for command `notify`: command notify missing required key options"},
+    {Kind::required_record, "notify", "options", R"({"options":null})",
+     "invalid args `options` for command `notify`: invalid type: null, expected an integer"},
 };
 
 TEST(ArgumentReader, EachKindAcceptsItsValuesAndWordsEachFailure) {
@@ -170,7 +202,8 @@ TEST(ArgumentReader, RawPayloadFailsEveryKindOptionalOnesIncluded) {
   const InvokeBody raw = RawBytes{1, 2, 3};
   const CommandArgs args("healthkit", "daily_summaries", raw);
   for (Kind kind : {Kind::required_string, Kind::optional_u32, Kind::optional_f64,
-                    Kind::optional_strings, Kind::optional_string, Kind::required_records}) {
+                    Kind::optional_strings, Kind::optional_string, Kind::required_records,
+                    Kind::required_u32, Kind::required_values, Kind::required_record}) {
     EXPECT_EQ(read(kind, args, "days"),
               "invalid args `days` for command `daily_summaries`: command daily_summaries expected a "
               "value for key days but the IPC call used a bytes payload");

@@ -38,11 +38,27 @@ class CommandArgs {
       : plugin_(plugin), command_(command), payload_(payload) {}
 
   std::expected<std::string, InvalidArgs> required_string(std::string_view key) const;
+  std::expected<std::uint32_t, InvalidArgs> required_u32(std::string_view key) const;
   std::expected<std::optional<std::uint32_t>, InvalidArgs> optional_u32(std::string_view key) const;
   std::expected<std::optional<double>, InvalidArgs> optional_f64(std::string_view key) const;
   std::expected<std::optional<std::vector<std::string>>, InvalidArgs> optional_strings(
       std::string_view key) const;
   std::expected<std::optional<std::string>, InvalidArgs> optional_string(std::string_view key) const;
+  // A list of JSON values of any kind, each taken as it stands.
+  std::expected<std::vector<Json>, InvalidArgs> required_values(std::string_view key) const;
+
+  // Reads the member with `read`, a record reader as for required_records; a null member is handed
+  // to the reader like any other value.
+  template <class Reader,
+            class Record = typename std::invoke_result_t<Reader, const Json&>::value_type>
+  std::expected<Record, InvalidArgs> required_record(std::string_view key, Reader read) const {
+    auto value = member(key);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (!*value) return std::unexpected(missing(key));
+    auto record = read(**value);
+    if (!record) return std::unexpected(fail(key, record.error()));
+    return std::move(*record);
+  }
 
   // Reads each element with `read`, a record reader: (const Json&) -> std::expected<Record,
   // std::string>, the error being the record reader's message.
@@ -71,6 +87,7 @@ class CommandArgs {
   std::expected<const Json*, InvalidArgs> required_array(std::string_view key) const;
   InvalidArgs fail(std::string_view key, std::string_view message) const;
   InvalidArgs missing(std::string_view key) const;
+  std::expected<std::uint32_t, InvalidArgs> u32_of(std::string_view key, const Json& number) const;
 
   std::string_view plugin_;
   std::string_view command_;

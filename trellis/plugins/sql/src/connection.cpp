@@ -1,0 +1,126 @@
+#include "connection.hpp"
+
+#include <limits>
+#include <string>
+
+#include "sql_values.hpp"
+
+namespace trellis::plugins::sql {
+namespace {
+
+struct Finalize {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+Error too_few_values(std::size_t given, std::size_t needed) {
+  return Error("the query has more parameters than values: " + std::to_string(given) +
+               " given, at least " + std::to_string(needed) + " needed");
+}
+
+Error too_many_values(std::size_t given, std::size_t used) {
+  return Error("the query has fewer parameters than values: " + std::to_string(given) + " given, " +
+               std::to_string(used) + " used");
+}
+
+// Whether nothing but separators follows, so that the statement just prepared is the last one.
+bool only_separators(std::string_view rest) {
+  return rest.find_first_not_of(" \t\r\n;") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<Connection>, Error> Connection::open(
+    const std::filesystem::path& path) {
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  std::shared_ptr<Connection> connection(new Connection(raw));
+  if (opened != SQLITE_OK) {
+    if (!raw) return std::unexpected(Error(sqlite3_errstr(opened)));
+    return std::unexpected(connection->failure());
+  }
+  if (sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return std::unexpected(connection->failure());
+  }
+  return connection;
+}
+
+std::expected<ExecuteResult, Error> Connection::execute(std::string_view query,
+                                                        const std::vector<Json>& values) {
+  std::scoped_lock lock(mutex_);
+  return run(query, values, nullptr);
+}
+
+std::expected<Json, Error> Connection::select(std::string_view query,
+                                              const std::vector<Json>& values) {
+  std::scoped_lock lock(mutex_);
+  Json rows = Json::array();
+  auto result = run(query, values, &rows);
+  if (!result) return std::unexpected(std::move(result.error()));
+  return rows;
+}
+
+std::expected<ExecuteResult, Error> Connection::run(std::string_view query,
+                                                    const std::vector<Json>& values, Json* rows) {
+  if (query.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(Error("the query is too long"));
+  }
+  sqlite3* db = db_.get();
+  ExecuteResult result;
+  std::size_t next_value = 0;
+  const char* rest = query.data();
+  const char* const end = query.data() + query.size();
+  while (rest < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &tail) != SQLITE_OK) {
+      return std::unexpected(failure());
+    }
+    Statement statement(raw);
+    rest = tail;
+    if (!statement) continue;  // only white space or a comment was left
+
+    const auto parameters = static_cast<std::size_t>(sqlite3_bind_parameter_count(raw));
+    if (next_value + parameters > values.size()) {
+      return std::unexpected(too_few_values(values.size(), next_value + parameters));
+    }
+    for (std::size_t i = 0; i < parameters; ++i) {
+      if (bind_value(raw, static_cast<int>(i + 1), values[next_value + i]) != SQLITE_OK) {
+        return std::unexpected(failure());
+      }
+    }
+    next_value += parameters;
+    // Checked before the last statement runs, so that a call refused for its values changed nothing
+    // (unless earlier statements of the same query did).
+    if (only_separators(std::string_view(rest, end)) && next_value != values.size()) {
+      return std::unexpected(too_many_values(values.size(), next_value));
+    }
+
+    const auto changes_before = sqlite3_total_changes64(db);
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+      if (!rows) continue;
+      Json row = Json::object();
+      const int columns = sqlite3_column_count(raw);
+      for (int c = 0; c < columns; ++c) row[sqlite3_column_name(raw, c)] = column_value(raw, c);
+      rows->push_back(std::move(row));
+    }
+    if (step != SQLITE_DONE) return std::unexpected(failure());
+    // sqlite3_changes64 keeps the count of the last data-changing statement, so it is counted only
+    // for a statement that changed something.
+    if (sqlite3_total_changes64(db) != changes_before)
+      result.rows_affected += sqlite3_changes64(db);
+  }
+  if (next_value != values.size())
+    return std::unexpected(too_many_values(values.size(), next_value));
+  result.last_insert_id = sqlite3_last_insert_rowid(db);
+  return result;
+}
+
+Error Connection::failure() const {
+  return Error(sqlite3_errmsg(db_.get()));
+}
+
+}  // namespace trellis::plugins::sql

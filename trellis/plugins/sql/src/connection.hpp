@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "trellis/json.hpp"
+#include "trellis/plugins/sql/error.hpp"
+
+namespace trellis::plugins::sql {
+
+struct ExecuteResult {
+  std::int64_t rows_affected = 0;
+  std::int64_t last_insert_id = 0;
+};
+
+// One open database. Its calls are serialised by its own mutex, so a long query here never holds
+// up another database.
+class Connection {
+ public:
+  // Opens (creating) the file with foreign keys enforced.
+  static std::expected<std::shared_ptr<Connection>, Error> open(const std::filesystem::path& path);
+
+  // Runs every statement of `query` in turn; `values` fill their parameters in order.
+  std::expected<ExecuteResult, Error> execute(std::string_view query,
+                                              const std::vector<Json>& values);
+  // As execute, collecting the rows that the statements yield.
+  std::expected<Json, Error> select(std::string_view query, const std::vector<Json>& values);
+
+ private:
+  struct Close {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  explicit Connection(sqlite3* db) : db_(db) {}
+
+  // Called with mutex_ held. `rows` is null when the rows are not wanted.
+  std::expected<ExecuteResult, Error> run(std::string_view query, const std::vector<Json>& values,
+                                          Json* rows);
+  Error failure() const;
+
+  std::mutex mutex_;
+  std::unique_ptr<sqlite3, Close> db_;
+};
+
+}  // namespace trellis::plugins::sql

@@ -1,0 +1,21 @@
+#include "trellis/plugins/sql/sql.hpp"
+
+#include "commands.hpp"
+#include "connections.hpp"
+
+namespace trellis::plugins::sql {
+namespace {
+
+std::expected<void, trellis::Error> store_connections(const AppHandle& app, PluginApi) {
+  app.manage(Connections());
+  return {};
+}
+
+}  // namespace
+
+Plugin Builder::build() const {
+  return build_or_exit(std::move(
+      PluginBuilder(std::string(plugin_name)).invoke_handler(&handle).setup(&store_connections)));
+}
+
+}  // namespace trellis::plugins::sql

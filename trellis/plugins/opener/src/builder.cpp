@@ -4,7 +4,9 @@
 
 namespace trellis::plugins::opener {
 
-const Opener& OpenerExt::opener() const { return app.state<Opener>(); }
+const Opener& OpenerExt::opener() const {
+  return app.state<Opener>();
+}
 
 Builder& Builder::open_js_links_on_click(bool on) {
   open_js_links_on_click_ = on;

@@ -14,12 +14,18 @@ namespace {
 struct CommandError {
   std::string text;
 };
-std::string error_text(const CommandError& error) { return error.text; }
+std::string error_text(const CommandError& error) {
+  return error.text;
+}
 
 using Answer = std::expected<Json, CommandError>;
 
-CommandError failure(const InvalidArgs& error) { return {error.text}; }
-CommandError failure(const Error& error) { return {error.text()}; }
+CommandError failure(const InvalidArgs& error) {
+  return {error.text};
+}
+CommandError failure(const Error& error) {
+  return {error.text()};
+}
 
 Answer answer(const std::expected<void, Error>& done) {
   if (!done) return std::unexpected(failure(done.error()));

@@ -14,7 +14,8 @@ namespace {
 // the caller then falls back to the directory. No file manager is started just for this.
 bool show_in_file_manager(const std::string& uri) {
   detail::GErrorSlot bus_error;
-  detail::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, bus_error.out()));
+  detail::GObjectPtr<GDBusConnection> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, bus_error.out()));
   if (!bus) return false;
   const gchar* uris[] = {uri.c_str(), nullptr};
   detail::GErrorSlot call_error;

@@ -60,9 +60,10 @@ TEST_F(OpenerTest, OpenUrlRefusesWhatTheScopeDoesNotAllow) {
 }
 
 TEST_F(OpenerTest, OpenUrlReadsItsArguments) {
-  EXPECT_EQ(call("open_url", Json::object()),
-            InvokeResponse::reject_text(
-                "invalid args `url` for command `open_url`: command open_url missing required key url"));
+  EXPECT_EQ(
+      call("open_url", Json::object()),
+      InvokeResponse::reject_text(
+          "invalid args `url` for command `open_url`: command open_url missing required key url"));
   EXPECT_EQ(call("open_url", Json{{"url", "https://example.com"}, {"with", 3}}),
             InvokeResponse::reject_text("invalid args `with` for command `open_url`: invalid type: "
                                         "integer `3`, expected a string"));
@@ -73,8 +74,9 @@ TEST_F(OpenerTest, WithNamesTheApplication) {
                                   {"with", "corvane-test-handler.desktop"}}),
             InvokeResponse::resolve("null"));
   EXPECT_TRUE(desktop_->wait_for("https://example.com/with"));
-  EXPECT_EQ(call("open_url", Json{{"url", "https://example.com/"}, {"with", "no-such-app.desktop"}}),
-            InvokeResponse::reject_text("no application has the desktop id no-such-app.desktop"));
+  EXPECT_EQ(
+      call("open_url", Json{{"url", "https://example.com/"}, {"with", "no-such-app.desktop"}}),
+      InvokeResponse::reject_text("no application has the desktop id no-such-app.desktop"));
 }
 
 TEST_F(OpenerTest, OpenPathOpensFilesByTheirType) {
@@ -83,9 +85,11 @@ TEST_F(OpenerTest, OpenPathOpensFilesByTheirType) {
   EXPECT_EQ(call("open_path", Json{{"path", file.string()}}), InvokeResponse::resolve("null"));
   EXPECT_TRUE(desktop_->wait_for(file.string()));
 
-  const auto missing_type = call("open_path", Json{{"path", (desktop_->root() / "x.unknown-type").string()}});
+  const auto missing_type =
+      call("open_path", Json{{"path", (desktop_->root() / "x.unknown-type").string()}});
   EXPECT_FALSE(missing_type.ok) << missing_type.json;
-  EXPECT_EQ(call("open_path", Json{{"path", ""}}), InvokeResponse::reject_text("cannot open an empty path"));
+  EXPECT_EQ(call("open_path", Json{{"path", ""}}),
+            InvokeResponse::reject_text("cannot open an empty path"));
 }
 
 TEST_F(OpenerTest, RevealWithoutAFileManagerOpensTheDirectory) {

@@ -20,9 +20,12 @@ void write_file(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// GIO types an empty file by sniffing, which gives text/plain whatever the name's suffix.
 constexpr const char* handled_types[] = {
-    "text/calendar",          "inode/directory",         "x-scheme-handler/http",
-    "x-scheme-handler/https", "x-scheme-handler/mailto", "x-scheme-handler/tel",
+    "text/calendar",          "text/plain",
+    "inode/directory",        "x-scheme-handler/http",
+    "x-scheme-handler/https", "x-scheme-handler/mailto",
+    "x-scheme-handler/tel",
 };
 
 }  // namespace
@@ -51,7 +54,8 @@ TestDesktop::TestDesktop() {
   // The system's MIME database, so that *.ics is text/calendar, without the system's applications.
   fs::create_directories(root_ / "system");
   fs::create_directories(root_ / "system-config");
-  if (fs::exists("/usr/share/mime")) fs::create_directory_symlink("/usr/share/mime", root_ / "system" / "mime");
+  if (fs::exists("/usr/share/mime"))
+    fs::create_directory_symlink("/usr/share/mime", root_ / "system" / "mime");
 
   setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);

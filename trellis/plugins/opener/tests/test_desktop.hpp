@@ -7,9 +7,10 @@
 namespace trellis::plugins::opener::test_support {
 
 // A desktop whose one application, "corvane-test-handler.desktop", is the default for calendar
-// files, directories and the http, https, mailto and tel schemes, and appends what it is given
-// as a line to a record file: the URL, or for a local file its path. The process's XDG variables point at it and nowhere else.
-// One per process, made on first use: GIO reads those variables once, when it is first used.
+// files, plain text, directories and the http, https, mailto and tel schemes, and appends what it
+// is given as a line to a record file: the URL, or for a local file its path. The process's XDG
+// variables point at it and nowhere else. One per process, made on first use: GIO reads those
+// variables once, when it is first used.
 class TestDesktop {
  public:
   static const TestDesktop& get();

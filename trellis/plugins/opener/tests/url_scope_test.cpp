@@ -52,8 +52,8 @@ TEST(UrlAllowed, TheOpenersOwnScopeAdmitsTheFourSchemesOnly) {
   const UrlScope scope = scope_of(AppHandle(nullptr));
   EXPECT_EQ(scope.allow.size(), 8u);
   EXPECT_TRUE(scope.deny.empty());
-  for (const char* url : {"https://example.com/x", "http://127.0.0.1:3000/", "mailto:a@b.example",
-                          "tel:+15551234"}) {
+  for (const char* url :
+       {"https://example.com/x", "http://127.0.0.1:3000/", "mailto:a@b.example", "tel:+15551234"}) {
     EXPECT_TRUE(url_allowed(scope, url)) << url;
   }
   for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,<b>x</b>",

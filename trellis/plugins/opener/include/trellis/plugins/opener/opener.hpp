@@ -14,12 +14,15 @@ namespace trellis::plugins::opener {
 inline constexpr std::string_view plugin_name = "opener";
 
 // Hands paths and URLs to the desktop's applications. Opening starts the application and returns
-// without waiting for it. `with` names an application by its desktop id ("org.example.App.desktop");
-// without it the desktop's default application for the path's type or the URL's scheme is used.
+// without waiting for it. `with` names an application by its desktop id
+// ("org.example.App.desktop"); without it the desktop's default application for the path's type or
+// the URL's scheme is used.
 class Opener {
  public:
-  std::expected<void, Error> open_path(const std::string& path, std::optional<std::string> with) const;
-  std::expected<void, Error> open_url(const std::string& url, std::optional<std::string> with) const;
+  std::expected<void, Error> open_path(const std::string& path,
+                                       std::optional<std::string> with) const;
+  std::expected<void, Error> open_url(const std::string& url,
+                                      std::optional<std::string> with) const;
   // Shows the item selected in a file manager when one is running; otherwise opens its directory.
   std::expected<void, Error> reveal_item_in_dir(const std::string& path) const;
 };
@@ -31,7 +34,9 @@ struct OpenerExt {
   const Opener& opener() const;
 };
 
-inline const Opener& opener(const AppHandle& app) { return OpenerExt{app}.opener(); }
+inline const Opener& opener(const AppHandle& app) {
+  return OpenerExt{app}.opener();
+}
 
 class Builder {
  public:

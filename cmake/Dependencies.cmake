@@ -14,4 +14,4 @@ target_link_libraries(asio INTERFACE Threads::Threads)
 # Behind the SQL bridge plug-in.
 find_package(SQLite3 REQUIRED)
 # GDBus, for the notification plug-in only: trellis/core links no GLib.
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "trellis/app_handle.hpp"
+
+namespace corvane_os_lib {
+
+inline constexpr std::string_view default_calendar_file_name = "corvane-appointment.ics";
+
+// Keeps only the ASCII letters, digits, '-', '.' and '_' of a wished file name, in order.
+std::string filter_file_name(std::string_view wished);
+
+// The filtered name when it is longer than ".ics" and ends with it (letter case counts), else the
+// default name.
+std::string choose_file_name(std::string filtered);
+
+// TMPDIR when set (even to nothing), else the system's per-user temporary directory where there is
+// one, else "/tmp".
+std::string temporary_directory();
+
+// Writes the calendar text under the chosen name in the temporary directory, replacing a file of
+// that name, and hands the file to the desktop's default application. The error is the text the
+// page receives. The file stays, whatever the outcome.
+std::expected<void, std::string> save_and_open_ics(const trellis::AppHandle& app,
+                                                   std::string content, std::string filename);
+
+}  // namespace corvane_os_lib

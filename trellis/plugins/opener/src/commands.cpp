@@ -1,0 +1,72 @@
+#include "commands.hpp"
+
+#include <expected>
+#include <string>
+
+#include "trellis/command_table.hpp"
+#include "trellis/plugins/opener/opener.hpp"
+#include "trellis/plugins/opener/url_scope.hpp"
+
+namespace trellis::plugins::opener::commands {
+namespace {
+
+// What a command of this plug-in answers on failure: the text, as a JSON string.
+struct CommandError {
+  std::string text;
+};
+std::string error_text(const CommandError& error) {
+  return error.text;
+}
+
+using Answer = std::expected<Json, CommandError>;
+
+CommandError failure(const InvalidArgs& error) {
+  return {error.text};
+}
+CommandError failure(const Error& error) {
+  return {error.text()};
+}
+
+Answer answer(const std::expected<void, Error>& done) {
+  if (!done) return std::unexpected(failure(done.error()));
+  return Json();
+}
+
+Answer open_url(const AppHandle& app, const CommandArgs& args) {
+  auto url = args.required_string("url");
+  if (!url) return std::unexpected(failure(url.error()));
+  auto with = args.optional_string("with");
+  if (!with) return std::unexpected(failure(with.error()));
+  if (!url_allowed(scope_of(app), *url)) {
+    return std::unexpected(CommandError{"Not allowed to open URL " + *url});
+  }
+  return answer(opener(app).open_url(*url, std::move(*with)));
+}
+
+Answer open_path(const AppHandle& app, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return std::unexpected(failure(path.error()));
+  auto with = args.optional_string("with");
+  if (!with) return std::unexpected(failure(with.error()));
+  return answer(opener(app).open_path(*path, std::move(*with)));
+}
+
+Answer reveal_item_in_dir(const AppHandle& app, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return std::unexpected(failure(path.error()));
+  return answer(opener(app).reveal_item_in_dir(*path));
+}
+
+constexpr CommandEntry command_table[] = {
+    {"open_url", command_body<&open_url>},
+    {"open_path", command_body<&open_path>},
+    {"reveal_item_in_dir", command_body<&reveal_item_in_dir>},
+};
+
+}  // namespace
+
+bool handle(Invocation& invocation) {
+  return handle_from_table(plugin_name, command_table, invocation);
+}
+
+}  // namespace trellis::plugins::opener::commands

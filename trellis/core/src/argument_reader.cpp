@@ -106,6 +106,19 @@ std::expected<std::optional<std::uint32_t>, InvalidArgs> CommandArgs::optional_u
   return std::unexpected(fail(key, message));
 }
 
+std::expected<std::uint32_t, InvalidArgs> CommandArgs::required_u32(std::string_view key) const {
+  auto value = optional_u32(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value) return std::unexpected(missing(key));
+  return **value;
+}
+
+std::expected<Json, InvalidArgs> CommandArgs::optional_value(std::string_view key) const {
+  auto value = member(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return *value ? **value : Json();
+}
+
 std::expected<std::optional<double>, InvalidArgs> CommandArgs::optional_f64(
     std::string_view key) const {
   auto value = member(key);

@@ -1,9 +1,15 @@
 #include "corvane_os_lib/run.hpp"
 
-#include <cstdlib>
+#include "platform_runtime.hpp"
+#include "stand_in_context.hpp"
+#include "start_up.hpp"
 
 namespace corvane_os_lib {
 
-void RunOperation::operator()() const { std::exit(0); }
+void RunOperation::operator()() const {
+  trellis::AppBuilder builder = assemble_builder();
+  trellis::ApplicationContext context = build_context_on_thread();
+  run_application(std::move(builder), &make_platform_runtime, std::move(context));
+}
 
 }  // namespace corvane_os_lib

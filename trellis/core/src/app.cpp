@@ -1,14 +1,139 @@
 #include "trellis/app.hpp"
 
+#include <utility>
+
 #include "app_state.hpp"
+#include "bridge_script.hpp"
+#include "core_areas.hpp"
+#include "trellis/events.hpp"
+#include "trellis/fatal.hpp"
+#include "trellis/window.hpp"
 
 namespace trellis {
+namespace {
+
+void install_menu(detail::AppState& state, const Menu& menu) {
+  std::weak_ptr<detail::AppState> weak = state.weak_from_this();
+  state.runtime->set_app_menu(menu, [weak](const MenuEvent& event) {
+    auto state = weak.lock();
+    if (!state) return;
+    const AppHandle app(state);
+    for (const auto& listener : state->menu_event_listeners) listener(app, event);
+  });
+}
+
+std::string start_url(const WindowUrl& url) {
+  if (url.kind == WindowUrl::Kind::external) return url.value;
+  std::string_view path = url.value;
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return std::string(asset_origin) + "/" + std::string(path);
+}
+
+WindowRequest window_request(detail::AppState& state, const WindowSettings& settings,
+                             std::shared_ptr<const WindowBackend*> created) {
+  std::weak_ptr<detail::AppState> weak = state.weak_from_this();
+  const std::string label = settings.label;
+  WindowHooks hooks;
+  hooks.invoke = [weak](InvokeRequest request, Responder reply) {
+    auto state = weak.lock();
+    if (!state) {
+      reply.respond(InvokeResponse::reject_text("the application has ended"));
+      return;
+    }
+    dispatch(AppHandle(state), std::move(request), std::move(reply));
+  };
+  hooks.asset = [weak](std::string_view path) -> std::optional<AssetResponse> {
+    auto state = weak.lock();
+    if (!state || !state->context.assets) return std::nullopt;
+    return serve_asset(*state->context.assets, state->context.config.app.security, path);
+  };
+  hooks.navigation = [weak, label](const std::string& url) {
+    auto state = weak.lock();
+    if (!state) return false;
+    const WebviewRef webview{AppHandle(state), label, label};
+    bool allowed = true;
+    state->plugins.for_each([&](const Plugin& plugin) {
+      if (allowed && !plugin.allows_navigation(webview, url)) allowed = false;
+    });
+    return allowed;
+  };
+  hooks.page_load = [weak, label](const std::string& url, PageLoadStage stage) {
+    auto state = weak.lock();
+    if (!state) return;
+    if (stage == PageLoadStage::started) {
+      // The listeners' callbacks belonged to the page that is being replaced.
+      state->events.forget_webview(label);
+      return;
+    }
+    const WebviewRef webview{AppHandle(state), label, label};
+    state->plugins.for_each([&](const Plugin& plugin) { plugin.page_loaded(webview, url); });
+  };
+  hooks.destroyed = [weak, label, created] {
+    auto state = weak.lock();
+    if (!state) return;
+    state->windows.remove(label, *created);
+    state->events.forget_webview(label);
+  };
+
+  std::vector<std::string> scripts{std::string(detail::bridge_script())};
+  state.plugins.for_each([&](const Plugin& plugin) {
+    if (plugin.page_script()) scripts.push_back(*plugin.page_script());
+  });
+  return WindowRequest{settings, start_url(settings.url), std::move(scripts), std::move(hooks)};
+}
+
+}  // namespace
 
 ManagedState& AppHandle::managed_state() const { return state_->managed_state; }
 AsyncRuntime& AppHandle::async_runtime() const { return state_->async_runtime; }
 Runtime& AppHandle::runtime() const { return *state_->runtime; }
 const ApplicationConfiguration& AppHandle::config() const { return state_->context.config; }
 const PackageInformation& AppHandle::package_info() const { return state_->context.package_info; }
+
+std::optional<Window> AppHandle::get_window(std::string_view label) const {
+  auto backend = state_->windows.find(label);
+  if (!backend) return std::nullopt;
+  return Window(*this, std::string(label), std::move(backend));
+}
+
+std::expected<void, Error> AppHandle::emit(std::string_view event, const Json& payload) const {
+  return detail::emit_event(*this, std::nullopt, event, payload);
+}
+
+std::expected<void, Error> AppHandle::emit_to(std::string_view target, std::string_view event,
+                                              const Json& payload) const {
+  return detail::emit_event(*this, target, event, payload);
+}
+
+void AppHandle::set_menu(const Menu& menu) const {
+  if (state_->runtime->on_main_thread()) {
+    install_menu(*state_, menu);
+    return;
+  }
+  state_->runtime->post_to_main([state = state_, menu] { install_menu(*state, menu); });
+}
+
+namespace detail {
+
+std::expected<void, Error> emit_event(const AppHandle& app, std::optional<std::string_view> target,
+                                      std::string_view event, const Json& payload) {
+  if (!is_valid_event_name(event)) return std::unexpected(Error(std::string(invalid_event_name_text)));
+  for (const EventListener& listener : app.internals().events.listeners(event, target)) {
+    auto window = app.get_window(listener.webview);
+    if (!window) continue;
+    Json message = Json::object();
+    message["event"] = std::string(event);
+    message["id"] = listener.id;
+    message["payload"] = payload;
+    auto text = write_json(message);
+    if (!text) return std::unexpected(Error("JSON error: " + text.error()));
+    // One page that cannot take the event does not keep it from the others.
+    (void)window->run_callback(listener.handler, std::move(*text));
+  }
+  return {};
+}
+
+}  // namespace detail
 
 AppBuilder& AppBuilder::plugin(Plugin plugin) {
   std::erase_if(plugins_, [&](const Plugin& p) { return p.name() == plugin.name(); });
@@ -39,13 +164,32 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->plugins.set_app_handler(std::move(command_handler_));
   state->app_setup = std::move(setup_);
   state->menu_event_listeners = std::move(menu_event_listeners_);
+  state->plugins.add_core_area(detail::event_area());
+  state->plugins.add_core_area(detail::window_area());
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};
+  // The builder carries no menu of its own: the default bar stands until the setup step replaces it.
+  install_menu(*state, default_menu(state->context.package_info));
+  if (state->context.assets) state->context.assets->setup();
   if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins); !result) {
     return std::unexpected(std::move(result.error()));
   }
   return app;
+}
+
+std::expected<void, Error> AppBuilder::run(const RuntimeFactory& make_runtime,
+                                           ApplicationContext context) && {
+  auto runtime = make_runtime(context.config);
+  if (!runtime) return std::unexpected(std::move(runtime.error()));
+  Runtime& loop = **runtime;
+  auto app = std::move(*this).build(std::move(*runtime), std::move(context));
+  if (!app) return std::unexpected(std::move(app.error()));
+  // `app` stays on this frame for the life of the process: the loop never returns.
+  loop.run([&app] {
+    if (auto result = app->ready(); !result) exit_with_failure("Failed to setup app: " + result.error().text());
+  });
+  std::unreachable();
 }
 
 App::~App() {
@@ -57,6 +201,29 @@ App::~App() {
   state.managed_state.clear();
   state.plugins.clear();
   state.menu_event_listeners.clear();
+  state.windows.clear();
+}
+
+std::expected<void, Error> App::ready() const {
+  if (auto result = create_configured_windows(); !result) return result;
+  return run_setup_step();
+}
+
+std::expected<void, Error> App::create_configured_windows() const {
+  detail::AppState& state = handle_.internals();
+  for (const WindowSettings& settings : state.context.config.app.windows) {
+    if (!settings.create) continue;
+    auto created = std::make_shared<const WindowBackend*>(nullptr);
+    auto backend = state.runtime->create_window(window_request(state, settings, created));
+    if (!backend) {
+      return std::unexpected(Error("failed to create window `" + settings.label + "`: " + backend.error().text(),
+                                   "WindowCreation(" + debug_quoted(settings.label) + ", " +
+                                       backend.error().debug() + ")"));
+    }
+    *created = backend->get();
+    state.windows.add(settings.label, std::move(*backend));
+  }
+  return {};
 }
 
 std::expected<void, Error> App::run_setup_step() const {

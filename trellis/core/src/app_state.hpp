@@ -3,24 +3,32 @@
 #include <memory>
 #include <vector>
 
+#include "event_registry.hpp"
 #include "plugin_registry.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
 #include "trellis/context.hpp"
 #include "trellis/managed_state.hpp"
 #include "trellis/runtime.hpp"
+#include "window_registry.hpp"
 
 namespace trellis::detail {
 
 // Everything the application owns; shared by every AppHandle.
-struct AppState {
+struct AppState : std::enable_shared_from_this<AppState> {
   std::unique_ptr<Runtime> runtime;
   ApplicationContext context;
   ManagedState managed_state;
   PluginRegistry plugins;
   AppSetup app_setup;
   std::vector<MenuEventListener> menu_event_listeners;
+  WindowRegistry windows;
+  EventRegistry events;
   AsyncRuntime async_runtime;
 };
+
+// Sends the event to the listeners of every web view, or of `target` only.
+std::expected<void, Error> emit_event(const AppHandle& app, std::optional<std::string_view> target,
+                                      std::string_view event, const Json& payload);
 
 }  // namespace trellis::detail

@@ -117,6 +117,12 @@ std::expected<std::optional<std::uint32_t>, InvalidArgs> CommandArgs::optional_u
   return u32_of(key, **value);
 }
 
+std::expected<Json, InvalidArgs> CommandArgs::optional_value(std::string_view key) const {
+  auto value = member(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return *value ? **value : Json();
+}
+
 std::expected<std::optional<double>, InvalidArgs> CommandArgs::optional_f64(
     std::string_view key) const {
   auto value = member(key);

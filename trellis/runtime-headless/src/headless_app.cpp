@@ -19,6 +19,13 @@ std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder, Applica
   return HeadlessApp(std::move(*app), raw);
 }
 
+std::expected<HeadlessApp, Error> HeadlessApp::start(AppBuilder builder, ApplicationContext context) {
+  auto app = build(std::move(builder), std::move(context));
+  if (!app) return app;
+  if (auto ready = app->app().ready(); !ready) return std::unexpected(std::move(ready.error()));
+  return app;
+}
+
 std::future<InvokeResponse> HeadlessApp::invoke(Call call) {
   auto promise = std::make_shared<std::promise<InvokeResponse>>();
   auto answer = promise->get_future();

@@ -10,15 +10,11 @@
 #include "trellis/context.hpp"
 #include "trellis/error.hpp"
 #include "trellis/invocation.hpp"
+#include "trellis/menu.hpp"
 #include "trellis/plugin.hpp"
 #include "trellis/runtime.hpp"
 
 namespace trellis {
-
-// A choice of a custom menu item, by the item's id.
-struct MenuEvent {
-  std::string id;
-};
 
 // The application's setup step, run on the main thread once the configured windows exist.
 using AppSetup = std::function<std::expected<void, Error>(const AppHandle& app)>;
@@ -40,9 +36,16 @@ class AppBuilder {
   AppBuilder& setup(AppSetup setup);
   AppBuilder& on_menu_event(MenuEventListener listener);
 
-  // Makes the application on a runtime and sets up its core areas and plug-ins, in that order.
-  // Fails with the first failing plug-in's error, which names it.
+  // Makes the application on a runtime: installs the framework's default menu bar, then sets up
+  // the core areas and the plug-ins in registration order. Fails with the first failing plug-in's
+  // error, which names it; the plug-ins after it are not set up.
   std::expected<App, Error> build(std::unique_ptr<Runtime> runtime, ApplicationContext context) &&;
+
+  // The framework's run operation: makes the runtime, builds the application on it and starts the
+  // event loop, whose first ready event creates the configured windows and runs the setup step
+  // (a failure there stops the process with "Failed to setup app: " + the error's text). Returns
+  // only with a failure from before the loop started; otherwise the loop ends the process.
+  std::expected<void, Error> run(const RuntimeFactory& make_runtime, ApplicationContext context) &&;
 
   const std::vector<Plugin>& plugins() const { return plugins_; }
 
@@ -62,6 +65,10 @@ class App {
   ~App();
 
   AppHandle handle() const { return handle_; }
+  // The loop's first ready event, on the main thread: creates every configured window whose create
+  // flag is set, in configuration order, then runs the setup step. The first failure stops it.
+  std::expected<void, Error> ready() const;
+  std::expected<void, Error> create_configured_windows() const;
   // Runs the application's setup step (after the configured windows were created).
   std::expected<void, Error> run_setup_step() const;
   // Delivers a menu event to every listener, in the order they were added.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <expected>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "trellis/error.hpp"
+#include "trellis/json.hpp"
 #include "trellis/managed_state.hpp"
 
 namespace trellis {
@@ -10,6 +15,8 @@ class AsyncRuntime;
 class Runtime;
 struct ApplicationConfiguration;
 struct PackageInformation;
+class Window;
+struct Menu;
 namespace detail {
 struct AppState;
 }
@@ -39,6 +46,16 @@ class AppHandle {
   Runtime& runtime() const;
   const ApplicationConfiguration& config() const;
   const PackageInformation& package_info() const;
+
+  // The window of that label, while it exists.
+  std::optional<Window> get_window(std::string_view label) const;
+  // Sends the event with its payload to every listener of every page. Fails on an invalid name.
+  std::expected<void, Error> emit(std::string_view event, const Json& payload) const;
+  // Sends the event to the listeners of the web view `target` only.
+  std::expected<void, Error> emit_to(std::string_view target, std::string_view event,
+                                     const Json& payload) const;
+  // Replaces the application menu. Custom items' choices go to the menu-event listeners.
+  void set_menu(const Menu& menu) const;
 
   detail::AppState& internals() const { return *state_; }
   friend bool operator==(const AppHandle& a, const AppHandle& b) { return a.state_ == b.state_; }

@@ -40,6 +40,8 @@ class CommandArgs {
   std::expected<std::string, InvalidArgs> required_string(std::string_view key) const;
   std::expected<std::uint32_t, InvalidArgs> required_u32(std::string_view key) const;
   std::expected<std::optional<std::uint32_t>, InvalidArgs> optional_u32(std::string_view key) const;
+  // Any JSON value; null when absent.
+  std::expected<Json, InvalidArgs> optional_value(std::string_view key) const;
   std::expected<std::optional<double>, InvalidArgs> optional_f64(std::string_view key) const;
   std::expected<std::optional<std::vector<std::string>>, InvalidArgs> optional_strings(
       std::string_view key) const;

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace trellis {
+
+struct SecuritySettings;
 
 // The application's embedded pages, served at the asset scheme.
 class AssetProvider {
@@ -19,5 +22,20 @@ class AssetProvider {
   // Content-security-policy hashes that apply to the page at `path` (all-page ones included).
   virtual std::vector<std::string> csp_hashes(std::string_view path) const = 0;
 };
+
+// One asset as the asset scheme serves it.
+struct AssetResponse {
+  std::string body;
+  std::string mime_type;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The asset scheme's address of the application's pages.
+inline constexpr std::string_view asset_origin = "trellis://localhost";
+
+// The asset at `path` ("/" serves "/index.html") with its MIME type and, for pages, the
+// content-security policy of the security settings with the page's hashes added.
+std::optional<AssetResponse> serve_asset(const AssetProvider& assets, const SecuritySettings& security,
+                                         std::string_view path);
 
 }  // namespace trellis

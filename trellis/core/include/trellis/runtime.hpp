@@ -1,18 +1,44 @@
 #pragma once
 
+#include <expected>
 #include <functional>
+#include <memory>
+
+#include "trellis/config.hpp"
+#include "trellis/error.hpp"
+#include "trellis/menu.hpp"
+#include "trellis/window.hpp"
 
 namespace trellis {
 
-// What the framework needs of a platform: the main thread and its loop. A runtime lives in its own
-// package (runtime-gtk, runtime-headless); nothing in core knows which one runs.
+// What the framework needs of a platform: the main thread and its loop, the application menu and
+// windows with their web views. A runtime lives in its own package (runtime-gtk,
+// runtime-headless); nothing in core knows which one runs.
 class Runtime {
  public:
   virtual ~Runtime() = default;
 
-  // Queues work for the main thread; queued work runs in the order issued.
+  // Queues work for the main thread, also when called on it; queued work runs in the order issued.
   virtual void post_to_main(std::move_only_function<void()> work) = 0;
   virtual bool on_main_thread() const = 0;
+
+  // Runs the event loop on the calling thread, which is the main thread. `ready` runs once, on the
+  // loop's first ready event. Never returns: when the loop ends, the process exits with the loop's
+  // exit code.
+  [[noreturn]] virtual void run(std::move_only_function<void()> ready) = 0;
+  // Ends the event loop with the exit code. Any thread.
+  virtual void quit(int exit_code) = 0;
+
+  // Installs the application menu, replacing the one before; choices of custom items reach
+  // `on_choice` on the main thread. Called on the main thread.
+  virtual void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) = 0;
+  // Makes a window and its web view, which starts loading the request's address. Called on the
+  // main thread.
+  virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) = 0;
 };
+
+// Makes the runtime of a run; fails when the platform cannot be started (no display, ...).
+using RuntimeFactory =
+    std::function<std::expected<std::unique_ptr<Runtime>, Error>(const ApplicationConfiguration& config)>;
 
 }  // namespace trellis

@@ -1,33 +1,108 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "trellis/runtime.hpp"
 
 namespace trellis::headless {
 
+class HeadlessRuntime;
+
+// A window without a display: records every operation in its runtime's log and keeps the state a
+// test asks about. Tests drive its page side with load(), fetch_asset() and close().
+class HeadlessWindow : public WindowBackend {
+ public:
+  HeadlessWindow(WindowRequest request, HeadlessRuntime& runtime);
+
+  std::expected<void, Error> unminimize() override;
+  std::expected<void, Error> show() override;
+  std::expected<void, Error> set_focus() override;
+  std::expected<void, Error> eval(const std::string& script) override;
+  std::expected<void, Error> reload() override;
+  std::expected<void, Error> set_theme(std::optional<Theme> theme) override;
+  std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) override;
+  Theme theme() const override;
+
+  const WindowRequest& request() const { return request_; }
+  const std::string& label() const { return request_.settings.label; }
+  std::string url() const;
+  std::optional<Theme> theme_set() const;
+  std::vector<std::string> scripts() const;
+  std::vector<std::pair<std::uint32_t, std::string>> callbacks() const;
+
+  // The page at `url` starts and finishes loading (when the plug-ins allow the navigation).
+  bool load(std::string url);
+  std::optional<AssetResponse> fetch_asset(std::string_view path) const;
+  // The user closes the window.
+  void close();
+
+ private:
+  std::expected<void, Error> record(std::string operation);
+
+  WindowRequest request_;
+  HeadlessRuntime& runtime_;
+  mutable std::mutex mutex_;
+  std::string url_;
+  std::optional<Theme> theme_;
+  bool closed_ = false;
+  std::vector<std::string> scripts_;
+  std::vector<std::pair<std::uint32_t, std::string>> callbacks_;
+};
+
 // A runtime without a display. Main-thread work waits on a queue until the test pumps it; the
-// thread that pumps counts as the main thread.
+// thread that pumps counts as the main thread. Every menu, window and web-view operation is
+// recorded in order in log().
 class HeadlessRuntime : public Runtime {
  public:
   HeadlessRuntime();
 
   void post_to_main(std::move_only_function<void()> work) override;
   bool on_main_thread() const override;
+  [[noreturn]] void run(std::move_only_function<void()> ready) override;
+  void quit(int exit_code) override;
+  void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
+  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
 
   // Runs the queued work, including work queued while pumping; returns how many items ran.
   std::size_t pump();
   // Waits up to `timeout` for work to arrive, then pumps.
   std::size_t pump_for(std::chrono::milliseconds timeout);
 
+  // Operations in the order carried out: "menu: Corvane|Edit|Window", "create main: URL",
+  // "main: show", "main: set_theme dark", "main: eval SCRIPT", "main: callback ID JSON", ...
+  std::vector<std::string> log() const;
+  void append_log(std::string entry);
+  std::optional<Menu> menu() const;
+  // The user chooses a custom menu item.
+  void choose_menu_item(const std::string& id);
+  std::shared_ptr<HeadlessWindow> window(const std::string& label) const;
+  // The desktop's own theme, which a window without a theme of its own follows.
+  Theme desktop_theme = Theme::light;
+  // Makes the next create_window fail with this text.
+  std::optional<std::string> fail_next_window;
+
  private:
   mutable std::mutex mutex_;
   std::condition_variable work_arrived_;
   std::deque<std::move_only_function<void()>> queue_;
   std::thread::id main_thread_;
+  std::atomic<bool> quit_requested_{false};
+  std::atomic<int> exit_code_{0};
+  std::vector<std::string> log_;
+  std::optional<Menu> menu_;
+  std::function<void(const MenuEvent&)> on_menu_choice_;
+  std::map<std::string, std::shared_ptr<HeadlessWindow>> windows_;
 };
 
 }  // namespace trellis::headless

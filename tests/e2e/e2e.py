@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the program: a real window under Xvfb on a page served here on 127.0.0.1.
+
+The live page (pages/live.html with the scenario's script) calls commands through
+window.__TRELLIS__ and reports each result by POSTing to this server; the driver compares them
+with the exact expected answers and looks at the window with xdotool, xwininfo, xprop and a
+screenshot, which it keeps as an artefact.
+"""
+
+import argparse
+import http.server
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+SCREEN = (1600, 1000)
+
+
+class Reports:
+    """What the pages reported, and the steps the driver let them go on from."""
+
+    def __init__(self):
+        self.cond = threading.Condition()
+        self.values = {}
+        self.released = set()
+
+    def add(self, name, value):
+        with self.cond:
+            self.values.setdefault(name, value)
+            self.cond.notify_all()
+
+    def wait(self, name, timeout=30):
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while name not in self.values:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"the page did not report {name!r}; it reported {sorted(self.values)}")
+                self.cond.wait(left)
+            return self.values[name]
+
+    def release(self, step):
+        with self.cond:
+            self.released.add(step)
+
+
+def serve(port, role, scenario, other_origin, reports):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def send(self, status, body=b"", content_type="text/plain"):
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def page_file(self, name, content_type, prefix=b""):
+            with open(os.path.join(PAGES, name), "rb") as f:
+                self.send(200, prefix + f.read(), content_type)
+
+        def do_GET(self):
+            url = urllib.parse.urlsplit(self.path)
+            if url.path == "/proceed":
+                step = urllib.parse.parse_qs(url.query).get("step", [""])[0]
+                with reports.cond:
+                    released = step in reports.released
+                self.send(200 if released else 204)
+            elif url.path == "/harness.js":
+                self.page_file("harness.js", "text/javascript")
+            elif role == "live" and url.path == "/":
+                self.page_file("live.html", "text/html")
+            elif role == "live" and url.path == "/scenario.js":
+                prefix = f"window.OTHER_ORIGIN = {json.dumps(other_origin)};\n".encode()
+                self.page_file(f"{scenario}.js", "text/javascript", prefix)
+            elif role == "other" and url.path == "/other":
+                self.page_file("other.html", "text/html")
+            elif role == "other" and url.path == "/other.js":
+                self.page_file("other.js", "text/javascript")
+            else:
+                self.send(404, b"not found")
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", 0))
+            body = self.rfile.read(length)
+            if self.path == "/report":
+                message = json.loads(body)
+                reports.add(message["name"], message["value"])
+                self.send(204)
+            else:
+                self.send(404)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Display:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+
+    def run(self, *command):
+        env = dict(os.environ, DISPLAY=self.name)
+        return subprocess.run(command, env=env, capture_output=True, text=True, timeout=60).stdout
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class Program:
+    """The program under its own session bus, with its data in a temporary home."""
+
+    def __init__(self, command, display, artifacts):
+        self.home = tempfile.mkdtemp(prefix="corvane-e2e-")
+        env = dict(os.environ, DISPLAY=display.name, NO_AT_BRIDGE="1", GTK_A11Y="none", GDK_BACKEND="x11",
+                   XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.log_path = os.path.join(artifacts, "program.log")
+        self.log = open(self.log_path, "wb")
+        self.proc = subprocess.Popen(["dbus-run-session", "--", *command], env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+        self.log.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+
+    def expect(self, name, got, want):
+        if got == want:
+            print(f"PASS {name}")
+        else:
+            print(f"FAIL {name}: got {got!r}, want {want!r}")
+            self.failed.append(name)
+
+    def truth(self, name, condition, detail=""):
+        self.expect(name + (f" ({detail})" if detail else ""), bool(condition), True)
+
+
+def find_window(display, title="^Corvane$"):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        ids = display.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+        if ids:
+            return ids[0]
+        time.sleep(0.2)
+    raise TimeoutError("no window titled " + title)
+
+
+def geometry(display, window):
+    info = display.run("xwininfo", "-id", window)
+    value = lambda label: re.search(label + r":\s+(\S+)", info).group(1)
+    return {"x": int(value("Absolute upper-left X")), "y": int(value("Absolute upper-left Y")),
+            "width": int(value("Width")), "height": int(value("Height")), "map": value("Map State")}
+
+
+def screenshot(display, artifacts, name):
+    path = os.path.join(artifacts, name + ".png")
+    display.run("import", "-window", "root", path)
+    return path
+
+
+def luminance(path, x, y):
+    text = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                          capture_output=True, text=True, check=True).stdout
+    channels = [float(c.rstrip("%")) * (2.55 if c.endswith("%") else 1)
+                for c in re.search(r"\(([^)]*)\)", text).group(1).split(",")[:3]]
+    return (0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2]) / 255
+
+
+def check_dark(checks, name, display, artifacts, window, dark):
+    """The menu bar (GTK's theme) and the page's Canvas background (prefers-color-scheme)."""
+    box = geometry(display, window)
+    path = screenshot(display, artifacts, name)
+    for part, (dx, dy) in {"menu bar": (box["width"] - 20, 8), "page": (box["width"] // 2, box["height"] - 40)}.items():
+        level = luminance(path, box["x"] + dx, box["y"] + dy)
+        checks.truth(f"{name}: the {part} is {'dark' if dark else 'light'}", (level < 0.35) == dark, f"luminance {level:.2f}")
+
+
+def scenario_window(checks, reports, display, artifacts):
+    window = find_window(display)
+    box = geometry(display, window)
+    checks.expect("size", (box["width"], box["height"]), (1280, 820))
+    checks.expect("centred", (box["x"], box["y"]), ((SCREEN[0] - 1280) // 2, (SCREEN[1] - 820) // 2))
+    checks.expect("visible", box["map"], "IsViewable")
+    hints = display.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+    checks.truth("minimum size 1024 x 700", "program specified minimum size: 1024 by 700" in hints, hints.strip())
+    checks.truth("no maximum size", "maximum size" not in hints, hints.strip())
+    checks.expect("title", display.run("xprop", "-id", window, "_NET_WM_NAME").strip(),
+                  '_NET_WM_NAME(UTF8_STRING) = "Corvane"')
+    motif = display.run("xprop", "-id", window, "_MOTIF_WM_HINTS")
+    # GTK sets Motif hints only to take decorations away.
+    checks.truth("decorated", "not found" in motif or "no such atom" in motif, motif.strip())
+    checks.expect("bridge", reports.wait("bridge"), "object")
+    checks.expect("prefers-color-scheme dark", reports.wait("prefers-dark"), True)
+    checks.expect("window theme", reports.wait("theme"), {"ok": "dark"})
+    reports.wait("done")
+    time.sleep(0.5)
+    focus = display.run("xdotool", "getwindowfocus", "-f").strip()
+    checks.expect("focused", focus, window)
+    check_dark(checks, "window", display, artifacts, window, dark=True)
+
+
+def scenario_commands(checks, reports, display, artifacts):
+    find_window(display)
+    reports.wait("done", timeout=60)
+    expected = {
+        "begin_playback": {"ok": {"active": False}},
+        "end_recording": {"ok": {"active": False}},
+        "raw-bytes": {"ok": {"active": False}},
+        "raw-bytes-read-as-args": {"err": "invalid args `event` for command `listen`: command listen expected a "
+                                          "value for key event but the IPC call used a bytes payload"},
+        "unknown-command": {"err": "Command nope not found"},
+        "unknown-app-command": {"err": "Command nope not found"},
+        "json-not-js": {"err": 'Command "); window.__pwned = true; (" not found'},
+        "json-not-js-evaluated": False,
+        "after-malformed": {"ok": {"active": False}},
+        "oversized": {"status": 413, "body": "IPC request body is larger than 16 MiB"},
+        "after-oversized": {"ok": {"active": False}},
+        "get": {"status": 405, "body": "IPC requests must use POST, not GET"},
+        "many-in-flight": 200,
+        "emit": {"ok": None},
+        "event-received": [{"event": "corvane://settings",
+                            "payload": {"text": '"); window.__pwned = true; ("', "list": [1, None, "</script>"]}}],
+        "events-after-unlisten": 1,
+        "bad-event-name": {"err": "invalid args `event` for command `listen`: Event name must include only "
+                                  "alphanumeric characters, `-`, `/`, `:` and `_`."},
+        "window-open": True,
+        "geolocation": 1,
+        "notification": "denied",
+    }
+    for name, want in expected.items():
+        checks.expect(name, reports.wait(name), want)
+    malformed = reports.wait("malformed")
+    checks.expect("malformed: status", malformed.get("status"), 400)
+    checks.truth("malformed: says why", str(malformed.get("body")).startswith("IPC request body is not valid JSON: "),
+                 repr(malformed))
+    checks.expect("page errors", reports.values.get("page-error"), None)
+
+
+def scenario_theme(checks, reports, display, artifacts):
+    window = find_window(display)
+    checks.expect("starts dark", reports.wait("start"), {"dark": True, "theme": "dark"})
+    check_dark(checks, "theme-start", display, artifacts, window, dark=True)
+    reports.release("start")
+    checks.expect("set_theme light", reports.wait("set-light"), {"ok": None})
+    checks.expect("light", reports.wait("light"), {"dark": False, "theme": "light"})
+    time.sleep(0.3)
+    check_dark(checks, "theme-light", display, artifacts, window, dark=False)
+    reports.release("light")
+    checks.expect("set_theme dark", reports.wait("set-dark"), {"ok": None})
+    checks.expect("dark", reports.wait("dark"), {"dark": True, "theme": "dark"})
+    time.sleep(0.3)
+    check_dark(checks, "theme-dark", display, artifacts, window, dark=True)
+    reports.release("dark")
+    checks.expect("set_theme null", reports.wait("set-none"), {"ok": None})
+    # The desktop under Xvfb asks for no dark theme.
+    checks.expect("follows the desktop", reports.wait("none"), {"dark": False, "theme": "light"})
+
+
+def scenario_acl(checks, reports, display, artifacts):
+    find_window(display)
+    reports.wait("done")
+    for key in ["plugin:sql|execute", "plugin:haptics|vibrate", "plugin:window|close", "save_and_open_ics"]:
+        checks.expect(key, reports.wait(key), {"err": f"Command {key} not allowed by ACL"})
+
+
+def scenario_other_origin(checks, reports, display, artifacts):
+    find_window(display)
+    for where in ["frame", "top"]:
+        answers = reports.wait(where, timeout=60)
+        for key, answer in answers.items():
+            checks.expect(f"{where}: {key}", answer, {"err": f"Command {key} not allowed by ACL"})
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "commands": scenario_commands,
+    "theme": scenario_theme,
+    "acl": scenario_acl,
+    "other-origin": scenario_other_origin,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--origin", required=True, help="the live origin the program was built with")
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    artifacts = os.path.join(args.artifacts, args.scenario)
+    os.makedirs(artifacts, exist_ok=True)
+    port = urllib.parse.urlsplit(args.origin).port
+    other_origin = f"http://127.0.0.1:{port + 1}"
+    reports = Reports()
+    servers = [serve(port, "live", args.scenario, other_origin, reports),
+               serve(port + 1, "other", args.scenario, other_origin, reports)]
+    display = Display()
+    program = Program([args.program], display, artifacts)
+    checks = Checks()
+    try:
+        SCENARIOS[args.scenario](checks, reports, display, artifacts)
+    except Exception as error:  # a page that never reported, a window that never came
+        checks.failed.append(repr(error))
+        print(f"FAIL {error!r}")
+        screenshot(display, artifacts, "failure")
+    finally:
+        program.stop()
+        display.stop()
+        for server in servers:
+            server.shutdown()
+    if checks.failed:
+        with open(program.log_path, "rb") as log:
+            print("--- program output (last lines)\n" + b"".join(log.readlines()[-30:]).decode(errors="replace"))
+    print(f"artefacts in {artifacts}")
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

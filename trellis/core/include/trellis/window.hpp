@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "trellis/app_handle.hpp"
+#include "trellis/assets.hpp"
+#include "trellis/bridge.hpp"
+#include "trellis/config.hpp"
+#include "trellis/error.hpp"
+
+namespace trellis {
+
+enum class PageLoadStage { started, finished };
+
+// What a window's web view reports to the framework. The runtime calls each on the main thread.
+struct WindowHooks {
+  // A call from one of the web view's pages, its origin and labels as the engine reported them.
+  std::function<void(InvokeRequest request, Responder reply)> invoke;
+  // An asset of the application's own pages, by path ("/index.html"); nullopt: not found.
+  std::function<std::optional<AssetResponse>(std::string_view path)> asset;
+  // Whether the web view may navigate to `url`; false cancels the navigation.
+  std::function<bool(const std::string& url)> navigation;
+  std::function<void(const std::string& url, PageLoadStage stage)> page_load;
+  // The window is gone (closed by the user or destroyed); its backend's operations fail from then on.
+  std::function<void()> destroyed;
+};
+
+// Everything a runtime needs to make one window and its web view.
+struct WindowRequest {
+  WindowSettings settings;
+  std::string url;                        // the resolved start address
+  std::vector<std::string> init_scripts;  // injected at document start into every frame, in order
+  WindowHooks hooks;
+};
+
+// One window and its web view as a runtime implements them. Operations are called on the main
+// thread, except theme(), which any thread may call.
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  virtual std::expected<void, Error> unminimize() = 0;
+  virtual std::expected<void, Error> show() = 0;
+  virtual std::expected<void, Error> set_focus() = 0;
+  // Runs the script in the page's main frame without waiting for its result.
+  virtual std::expected<void, Error> eval(const std::string& script) = 0;
+  virtual std::expected<void, Error> reload() = 0;
+  // Light or dark, or nullopt to follow the desktop; the page's prefers-color-scheme follows.
+  virtual std::expected<void, Error> set_theme(std::optional<Theme> theme) = 0;
+  // Hands JSON text to the page's callback `id` (made with transformCallback) as data, never as
+  // part of a script.
+  virtual std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) = 0;
+  // The theme in effect: the one set, or the desktop's.
+  virtual Theme theme() const = 0;
+};
+
+// A cheap, copyable handle to one window of the application. On the main thread each operation is
+// carried out at once; from any other thread it is queued to the loop in the order issued and
+// reports success (a queued operation's own failure is not reported back).
+class Window {
+ public:
+  Window(AppHandle app, std::string label, std::shared_ptr<WindowBackend> backend)
+      : app_(std::move(app)), label_(std::move(label)), backend_(std::move(backend)) {}
+
+  const std::string& label() const { return label_; }
+
+  std::expected<void, Error> unminimize() const;
+  std::expected<void, Error> show() const;
+  std::expected<void, Error> set_focus() const;
+  std::expected<void, Error> eval(std::string script) const;
+  std::expected<void, Error> reload() const;
+  std::expected<void, Error> set_theme(std::optional<Theme> theme) const;
+  Theme theme() const { return backend_->theme(); }
+  std::expected<void, Error> run_callback(std::uint32_t id, std::string json) const;
+
+ private:
+  std::expected<void, Error> on_main(std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const;
+
+  AppHandle app_;
+  std::string label_;
+  std::shared_ptr<WindowBackend> backend_;
+};
+
+}  // namespace trellis

@@ -1,0 +1,37 @@
+#include "trellis/window.hpp"
+
+#include "trellis/runtime.hpp"
+
+namespace trellis {
+
+std::expected<void, Error> Window::on_main(
+    std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const {
+  Runtime& runtime = app_.runtime();
+  if (runtime.on_main_thread()) return op(*backend_);
+  runtime.post_to_main([backend = backend_, op = std::move(op)]() mutable { (void)op(*backend); });
+  return {};
+}
+
+std::expected<void, Error> Window::unminimize() const {
+  return on_main([](WindowBackend& w) { return w.unminimize(); });
+}
+std::expected<void, Error> Window::show() const {
+  return on_main([](WindowBackend& w) { return w.show(); });
+}
+std::expected<void, Error> Window::set_focus() const {
+  return on_main([](WindowBackend& w) { return w.set_focus(); });
+}
+std::expected<void, Error> Window::eval(std::string script) const {
+  return on_main([script = std::move(script)](WindowBackend& w) { return w.eval(script); });
+}
+std::expected<void, Error> Window::reload() const {
+  return on_main([](WindowBackend& w) { return w.reload(); });
+}
+std::expected<void, Error> Window::set_theme(std::optional<Theme> theme) const {
+  return on_main([theme](WindowBackend& w) { return w.set_theme(theme); });
+}
+std::expected<void, Error> Window::run_callback(std::uint32_t id, std::string json) const {
+  return on_main([id, json = std::move(json)](WindowBackend& w) { return w.run_callback(id, json); });
+}
+
+}  // namespace trellis

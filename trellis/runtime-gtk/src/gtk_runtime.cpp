@@ -1,0 +1,171 @@
+#include "gtk_runtime.hpp"
+
+#include <cstdlib>
+
+#include "gtk_window.hpp"
+#include "trellis/gtk/gtk_runtime.hpp"
+
+namespace trellis::gtk {
+namespace {
+
+constexpr const char* webview_key = "trellis-webview";
+
+bool desktop_asks_for_dark() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return false;
+  gboolean prefer_dark = FALSE;
+  gchar* theme_name = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
+  GCharPtr name(theme_name);
+  if (prefer_dark || (name && g_str_has_suffix(name.get(), "-dark"))) return true;
+  const char* forced = g_getenv("GTK_THEME");
+  return forced && g_str_has_suffix(forced, ":dark");
+}
+
+WebKitWebView* active_webview(GtkApplication* app) {
+  GtkWindow* window = gtk_application_get_active_window(app);
+  return window ? static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), webview_key)) : nullptr;
+}
+
+}  // namespace
+
+void MainQueue::post(std::move_only_function<void()> work) {
+  std::scoped_lock lock(mutex_);
+  items_.push_back(std::move(work));
+  if (scheduled_) return;
+  scheduled_ = true;
+  g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, new std::shared_ptr<MainQueue>(shared_from_this()),
+                  [](gpointer data) { delete static_cast<std::shared_ptr<MainQueue>*>(data); });
+}
+
+gboolean MainQueue::drain(gpointer data) {
+  MainQueue& queue = **static_cast<std::shared_ptr<MainQueue>*>(data);
+  std::deque<std::move_only_function<void()>> batch;
+  {
+    std::scoped_lock lock(queue.mutex_);
+    batch.swap(queue.items_);
+    queue.scheduled_ = false;
+  }
+  for (auto& work : batch) work();
+  return G_SOURCE_REMOVE;
+}
+
+GtkRuntime::GtkRuntime(GObjectPtr<GtkApplication> app, std::string identifier)
+    : app_(std::move(app)),
+      identifier_(std::move(identifier)),
+      main_thread_(std::this_thread::get_id()),
+      desktop_prefers_dark_(desktop_asks_for_dark()) {
+  install_native_actions();
+  signals_.push_back(
+      connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate", [this](GApplication*) { activate(); }));
+}
+
+GtkRuntime::~GtkRuntime() = default;
+
+void GtkRuntime::post_to_main(std::move_only_function<void()> work) { queue_->post(std::move(work)); }
+
+bool GtkRuntime::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+void GtkRuntime::run(std::move_only_function<void()> ready) {
+  ready_ = std::move(ready);
+  const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+  std::optional<int> requested;
+  {
+    std::scoped_lock lock(exit_mutex_);
+    requested = exit_code_;
+  }
+  std::exit(requested.value_or(status));
+}
+
+void GtkRuntime::activate() {
+  if (activated_) {
+    // Another start of the program handed its activation to this one.
+    for (GList* window = gtk_application_get_windows(app_.get()); window; window = window->next) {
+      gtk_window_present(GTK_WINDOW(window->data));
+    }
+    return;
+  }
+  activated_ = true;
+  auto ready = std::move(ready_);
+  if (ready) ready();
+}
+
+void GtkRuntime::quit(int exit_code) {
+  {
+    std::scoped_lock lock(exit_mutex_);
+    exit_code_ = exit_code;
+  }
+  post_to_main([app = app_] { g_application_quit(G_APPLICATION(app.get())); });
+}
+
+void GtkRuntime::install_native_actions() {
+  struct NativeAction {
+    const char* name;
+    void (*run)(GtkApplication* app);
+  };
+  static constexpr NativeAction actions[] = {
+      {"trellis-quit", [](GtkApplication* app) { g_application_quit(G_APPLICATION(app)); }},
+      {"trellis-undo", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
+       }},
+      {"trellis-redo", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
+       }},
+      {"trellis-cut", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
+       }},
+      {"trellis-copy", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+       }},
+      {"trellis-paste", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+       }},
+      {"trellis-select-all", [](GtkApplication* app) {
+         if (auto* view = active_webview(app)) {
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+         }
+       }},
+      {"trellis-minimize", [](GtkApplication* app) {
+         if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_iconify(window);
+       }},
+      {"trellis-close-window", [](GtkApplication* app) {
+         if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_close(window);
+       }},
+  };
+  for (const NativeAction& native : actions) {
+    auto action = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(native.name, nullptr));
+    signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
+        action.get(), "activate",
+        [app = app_.get(), run = native.run](GSimpleAction*, GVariant*) { run(app); }));
+    g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(action.get()));
+  }
+}
+
+std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(WindowRequest request) {
+  auto window = GtkWindowBackend::create(*this, std::move(request));
+  if (!window) return std::unexpected(std::move(window.error()));
+  return std::shared_ptr<WindowBackend>(std::move(*window));
+}
+
+std::expected<std::unique_ptr<Runtime>, Error> create_runtime(const ApplicationConfiguration& config) {
+  const std::string& id = config.identifier;
+  if (!g_application_id_is_valid(id.c_str())) {
+    return std::unexpected(Error("`" + id + "` is not a valid application identifier",
+                                 "InvalidApplicationIdentifier(" + debug_quoted(id) + ")"));
+  }
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    const std::string name = display ? display : "";
+    return std::unexpected(Error("cannot open the display `" + name + "`", "DisplayUnavailable(" + debug_quoted(name) + ")"));
+  }
+  auto app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* raw_error = nullptr;
+  if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
+    GErrorPtr error(raw_error);
+    return std::unexpected(Error(std::string("the application could not register: ") + error->message,
+                                 "Registration(" + debug_quoted(error->message) + ")"));
+  }
+  return std::make_unique<GtkRuntime>(std::move(app), id);
+}
+
+}  // namespace trellis::gtk

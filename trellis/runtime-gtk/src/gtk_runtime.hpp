@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gobject_holder.hpp"
+#include "signal_connection.hpp"
+#include "trellis/runtime.hpp"
+
+namespace trellis::gtk {
+
+// Work for the main thread, run in the order posted: one idle source at default priority drains
+// it, the same source g_main_context_invoke would add from another thread, but also queued (not
+// run at once) when posted on the main thread itself.
+class MainQueue : public std::enable_shared_from_this<MainQueue> {
+ public:
+  void post(std::move_only_function<void()> work);
+
+ private:
+  static gboolean drain(gpointer data);
+  std::mutex mutex_;
+  std::deque<std::move_only_function<void()>> items_;
+  bool scheduled_ = false;
+};
+
+class GtkRuntime final : public Runtime {
+ public:
+  GtkRuntime(GObjectPtr<GtkApplication> app, std::string identifier);
+  ~GtkRuntime() override;
+
+  void post_to_main(std::move_only_function<void()> work) override;
+  bool on_main_thread() const override;
+  [[noreturn]] void run(std::move_only_function<void()> ready) override;
+  void quit(int exit_code) override;
+  void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
+  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+
+  GtkApplication* application() const { return app_.get(); }
+  const std::string& identifier() const { return identifier_; }
+  // Whether the desktop asks for a dark theme, as it stood when the runtime started.
+  bool desktop_prefers_dark() const { return desktop_prefers_dark_; }
+
+ private:
+  void activate();
+  void install_native_actions();
+
+  GObjectPtr<GtkApplication> app_;
+  std::string identifier_;
+  std::thread::id main_thread_;
+  std::shared_ptr<MainQueue> queue_ = std::make_shared<MainQueue>();
+  bool desktop_prefers_dark_ = false;
+  std::optional<int> exit_code_;
+  std::mutex exit_mutex_;
+  std::move_only_function<void()> ready_;
+  bool activated_ = false;
+  std::function<void(const MenuEvent&)> on_menu_choice_;
+  std::vector<std::string> menu_actions_;
+  std::vector<std::string> accelerated_actions_;
+  std::vector<SignalConnection> menu_signals_;
+  std::vector<SignalConnection> signals_;
+};
+
+// "CmdOrCtrl+Shift+R" as GTK writes accelerators ("<Primary><Shift>r"); nullopt for text it cannot read.
+std::optional<std::string> gtk_accelerator(std::string_view accelerator);
+
+}  // namespace trellis::gtk

@@ -1,0 +1,369 @@
+#include "gtk_window.hpp"
+
+#include <cmath>
+
+#include "gtk_runtime.hpp"
+#include "ipc_message.hpp"
+#include "ipc_scheme.hpp"
+#include "scheme_response.hpp"
+
+namespace trellis::gtk {
+namespace {
+
+constexpr const char* ipc_scheme = "ipc";
+constexpr const char* asset_scheme = "trellis";
+// Set on each window so that the menu's native items find the web view of the active window.
+constexpr const char* webview_key = "trellis-webview";
+
+int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+
+using WeakBackend = std::weak_ptr<GtkWindowBackend>;
+
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
+  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+    backend->serve_ipc(request);
+    return;
+  }
+  const IpcReply reply = refusal(404, "the window of this page is gone");
+  finish_scheme_request(request, SchemeResponse{reply.status, "application/json", reply.json, {}});
+}
+
+void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
+  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+    backend->serve_asset(request);
+    return;
+  }
+  finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+}
+
+void delete_weak_backend(gpointer data) { delete static_cast<WeakBackend*>(data); }
+
+}  // namespace
+
+std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create(GtkRuntime& runtime,
+                                                                                WindowRequest request) {
+  auto backend = std::make_shared<GtkWindowBackend>(runtime, std::move(request));
+  if (auto built = backend->build(); !built) return std::unexpected(std::move(built.error()));
+  return backend;
+}
+
+GtkWindowBackend::GtkWindowBackend(GtkRuntime& runtime, WindowRequest request)
+    : runtime_(runtime), request_(std::move(request)), theme_set_(request_.settings.theme) {}
+
+GtkWindowBackend::~GtkWindowBackend() {
+  signals_.clear();
+  if (window_ && !destroyed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
+}
+
+GObjectPtr<WebKitWebContext> GtkWindowBackend::make_context() const {
+  const WindowSettings& settings = request_.settings;
+  GObjectPtr<WebKitWebsiteDataManager> data;
+  if (settings.incognito) {
+    data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    GCharPtr data_dir(settings.data_directory
+                          ? g_strdup(settings.data_directory->c_str())
+                          : g_build_filename(g_get_user_data_dir(), runtime_.identifier().c_str(), nullptr));
+    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), runtime_.identifier().c_str(), nullptr));
+    data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+  }
+  if (settings.proxy_url) {
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(settings.proxy_url->c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(data.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+  return GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+}
+
+void GtkWindowBackend::register_schemes(WebKitWebContext* context) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  // Not local: the live page must reach it.
+  webkit_security_manager_register_uri_scheme_as_secure(security, ipc_scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ipc_scheme);
+  // Local: no remote page can load or frame the application's own pages.
+  webkit_security_manager_register_uri_scheme_as_secure(security, asset_scheme);
+  webkit_security_manager_register_uri_scheme_as_local(security, asset_scheme);
+  webkit_web_context_register_uri_scheme(context, ipc_scheme, &on_ipc_request, new WeakBackend(weak_from_this()),
+                                         &delete_weak_backend);
+  webkit_web_context_register_uri_scheme(context, asset_scheme, &on_asset_request,
+                                         new WeakBackend(weak_from_this()), &delete_weak_backend);
+}
+
+std::expected<void, Error> GtkWindowBackend::build() {
+  const WindowSettings& settings = request_.settings;
+  context_ = make_context();
+  register_schemes(context_.get());
+
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  for (const std::string& source : request_.init_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+  }
+
+  auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+#ifdef NDEBUG
+  constexpr bool debug_build = false;
+#else
+  constexpr bool debug_build = true;
+#endif
+  webkit_settings_set_enable_developer_extras(web_settings.get(), debug_build && settings.devtools.value_or(true));
+  webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
+  webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
+  if (settings.user_agent) webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
+
+  webview_ = GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content.get(), "settings",
+      web_settings.get(), nullptr)));
+  if (!webview_) return std::unexpected(Error("the web view could not be created"));
+
+  window_ = GObjectPtr<GtkWindow>::retain(GTK_WINDOW(gtk_application_window_new(runtime_.application())));
+  g_object_set_data(G_OBJECT(window_.get()), webview_key, webview_.get());
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(webview_.get()));
+  configure_window();
+  connect_signals();
+  apply_theme();
+
+  webkit_web_view_load_uri(webview_.get(), request_.url.c_str());
+  gtk_widget_show(GTK_WIDGET(webview_.get()));
+  if (settings.visible) {
+    gtk_widget_show_all(GTK_WIDGET(window_.get()));
+    if (settings.focus) gtk_window_present(window_.get());
+  }
+  return {};
+}
+
+void GtkWindowBackend::configure_window() {
+  const WindowSettings& settings = request_.settings;
+  GtkWindow* window = window_.get();
+  gtk_window_set_title(window, settings.title.c_str());
+
+  double width = settings.width;
+  double height = settings.height;
+  if (settings.prevent_overflow.value_or(false)) {
+    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default())) {
+      GdkRectangle area;
+      gdk_monitor_get_workarea(monitor, &area);
+      width = std::min(width, static_cast<double>(area.width));
+      height = std::min(height, static_cast<double>(area.height));
+    }
+  }
+  gtk_window_set_default_size(window, pixels(width), pixels(height));
+
+  GdkGeometry hints{};
+  int mask = 0;
+  if (settings.min_width || settings.min_height) {
+    hints.min_width = pixels(settings.min_width.value_or(0));
+    hints.min_height = pixels(settings.min_height.value_or(0));
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (settings.max_width || settings.max_height) {
+    hints.max_width = settings.max_width ? pixels(*settings.max_width) : G_MAXINT;
+    hints.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT;
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (mask) gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+
+  if (settings.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  } else if (settings.x && settings.y) {
+    gtk_window_move(window, pixels(*settings.x), pixels(*settings.y));
+  }
+  gtk_window_set_resizable(window, settings.resizable);
+  gtk_window_set_decorated(window, settings.decorations);
+  gtk_window_set_deletable(window, settings.closable);
+  gtk_window_set_accept_focus(window, settings.focusable);
+  gtk_window_set_focus_on_map(window, settings.focus);
+  gtk_window_set_keep_above(window, settings.always_on_top);
+  gtk_window_set_keep_below(window, settings.always_on_bottom && !settings.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+  if (settings.visible_on_all_workspaces) gtk_window_stick(window);
+  if (settings.maximized) gtk_window_maximize(window);
+  if (settings.fullscreen) gtk_window_fullscreen(window);
+  if (settings.window_classname) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // Deprecated since GTK 3.22, and still the only way to give one window its own WM_CLASS.
+    gtk_window_set_wmclass(window, settings.window_classname->c_str(), settings.window_classname->c_str());
+#pragma GCC diagnostic pop
+  }
+  if (settings.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webview_.get(), &clear);
+  } else if (settings.background_color) {
+    const Color& c = *settings.background_color;
+    const GdkRGBA color{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+    webkit_web_view_set_background_color(webview_.get(), &color);
+  }
+  if (!settings.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(webview_.get()));
+}
+
+void GtkWindowBackend::connect_signals() {
+  const WindowSettings& settings = request_.settings;
+  signals_.push_back(connect_signal<void(GtkWidget*)>(GTK_WIDGET(window_.get()), "destroy", [this](GtkWidget*) {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // The hook may drop the framework's last reference: keep this handler's object alive until
+    // the loop is back outside of it.
+    runtime_.post_to_main([self = shared_from_this()] {});
+    if (request_.hooks.destroyed) request_.hooks.destroyed();
+  }));
+  // The page may not open windows of its own.
+  signals_.push_back(connect_signal<GtkWidget*(WebKitWebView*, WebKitNavigationAction*)>(
+      webview_.get(), "create", [](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }));
+  // Camera, microphone, location, notifications, ... of the web platform are refused.
+  signals_.push_back(connect_signal<gboolean(WebKitWebView*, WebKitPermissionRequest*)>(
+      webview_.get(), "permission-request", [](WebKitWebView*, WebKitPermissionRequest* request) -> gboolean {
+        webkit_permission_request_deny(request);
+        return TRUE;
+      }));
+  signals_.push_back(connect_signal<gboolean(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
+      webview_.get(), "decide-policy",
+      [this](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+        return on_decide_policy(decision, type);
+      }));
+  signals_.push_back(connect_signal<void(WebKitWebView*, WebKitLoadEvent)>(
+      webview_.get(), "load-changed", [this](WebKitWebView* view, WebKitLoadEvent event) {
+        if (!request_.hooks.page_load) return;
+        const char* uri = webkit_web_view_get_uri(view);
+        if (event == WEBKIT_LOAD_STARTED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::started);
+        if (event == WEBKIT_LOAD_FINISHED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::finished);
+      }));
+  if (settings.zoom_hotkeys_enabled) {
+    signals_.push_back(connect_signal<gboolean(GtkWidget*, GdkEventKey*)>(
+        GTK_WIDGET(window_.get()), "key-press-event",
+        [this](GtkWidget*, GdkEventKey* event) { return on_key_press(event); }));
+  }
+}
+
+gboolean GtkWindowBackend::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !request_.hooks.navigation) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* target = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(target);
+  if (uri && !request_.hooks.navigation(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowBackend::on_key_press(GdkEventKey* event) {
+  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+  WebKitWebView* view = webview_.get();
+  const double level = webkit_web_view_get_zoom_level(view);
+  switch (event->keyval) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      webkit_web_view_set_zoom_level(view, std::min(level + 0.1, 5.0));
+      return TRUE;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      webkit_web_view_set_zoom_level(view, std::max(level - 0.1, 0.25));
+      return TRUE;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+      webkit_web_view_set_zoom_level(view, 1.0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void GtkWindowBackend::apply_theme() {
+  const bool dark = theme_set_ ? *theme_set_ == Theme::dark : runtime_.desktop_prefers_dark();
+  // GTK 3 keeps the dark preference per screen; the web view's prefers-color-scheme follows it.
+  g_object_set(gtk_widget_get_settings(GTK_WIDGET(window_.get())), "gtk-application-prefer-dark-theme",
+               dark ? TRUE : FALSE, nullptr);
+  effective_theme_.store(dark ? Theme::dark : Theme::light);
+}
+
+std::expected<void, Error> GtkWindowBackend::alive() const {
+  if (destroyed_) return std::unexpected(Error("window `" + request_.settings.label + "` is closed"));
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::unminimize() {
+  if (auto ok = alive(); !ok) return ok;
+  gtk_window_deiconify(window_.get());
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::show() {
+  if (auto ok = alive(); !ok) return ok;
+  gtk_widget_show_all(GTK_WIDGET(window_.get()));
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::set_focus() {
+  if (auto ok = alive(); !ok) return ok;
+  gtk_window_present(window_.get());
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::eval(const std::string& script) {
+  if (auto ok = alive(); !ok) return ok;
+  webkit_web_view_evaluate_javascript(webview_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::reload() {
+  if (auto ok = alive(); !ok) return ok;
+  webkit_web_view_reload(webview_.get());
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::set_theme(std::optional<Theme> theme) {
+  if (auto ok = alive(); !ok) return ok;
+  theme_set_ = theme;
+  apply_theme();
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::run_callback(std::uint32_t id, const std::string& json) {
+  if (auto ok = alive(); !ok) return ok;
+  // The JSON goes in as a string argument and is parsed by the page: it is never part of the script.
+  static constexpr char body[] = "const bridge = window.__TRELLIS__; if (bridge) bridge.__runCallback(id, JSON.parse(json));";
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "id", g_variant_new_uint32(id));
+  g_variant_dict_insert_value(&arguments, "json", g_variant_new_string(json.c_str()));
+  webkit_web_view_call_async_javascript_function(webview_.get(), body, -1, g_variant_dict_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
+  const char* uri = webkit_web_view_get_uri(webview_.get());
+  handle_ipc_request(request, uri ? uri : "",
+                     IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.invoke, &runtime_});
+}
+
+void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
+  GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
+  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
+  std::optional<AssetResponse> asset;
+  if (host && std::string_view(host) == "localhost" && request_.hooks.asset) {
+    asset = request_.hooks.asset(g_uri_get_path(uri.get()));
+  }
+  if (!asset) {
+    finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+    return;
+  }
+  finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type), std::move(asset->body),
+                                                std::move(asset->headers)});
+}
+
+}  // namespace trellis::gtk

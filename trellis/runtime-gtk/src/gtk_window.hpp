@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gobject_holder.hpp"
+#include "signal_connection.hpp"
+#include "trellis/window.hpp"
+
+namespace trellis::gtk {
+
+class GtkRuntime;
+
+// A GtkApplicationWindow holding one WebKitWebView, with a web context of its own on which the
+// framework's schemes are registered.
+class GtkWindowBackend final : public WindowBackend, public std::enable_shared_from_this<GtkWindowBackend> {
+ public:
+  static std::expected<std::shared_ptr<GtkWindowBackend>, Error> create(GtkRuntime& runtime, WindowRequest request);
+  GtkWindowBackend(GtkRuntime& runtime, WindowRequest request);
+  ~GtkWindowBackend() override;
+
+  std::expected<void, Error> unminimize() override;
+  std::expected<void, Error> show() override;
+  std::expected<void, Error> set_focus() override;
+  std::expected<void, Error> eval(const std::string& script) override;
+  std::expected<void, Error> reload() override;
+  std::expected<void, Error> set_theme(std::optional<Theme> theme) override;
+  std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) override;
+  Theme theme() const override { return effective_theme_.load(); }
+
+  WebKitWebView* webview() const { return webview_.get(); }
+  // Requests of the web view's ipc and trellis schemes. Main thread.
+  void serve_ipc(WebKitURISchemeRequest* request);
+  void serve_asset(WebKitURISchemeRequest* request);
+
+ private:
+  std::expected<void, Error> build();
+  std::expected<void, Error> alive() const;
+  GObjectPtr<WebKitWebContext> make_context() const;
+  void register_schemes(WebKitWebContext* context);
+  void configure_window();
+  void connect_signals();
+  void apply_theme();
+  gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  gboolean on_key_press(GdkEventKey* event);
+
+  GtkRuntime& runtime_;
+  WindowRequest request_;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<GtkWindow> window_;
+  GObjectPtr<WebKitWebView> webview_;
+  bool destroyed_ = false;
+  std::optional<Theme> theme_set_;
+  std::atomic<Theme> effective_theme_{Theme::light};
+  // Last: dropped first, before the objects they are connected to.
+  std::vector<SignalConnection> signals_;
+};
+
+}  // namespace trellis::gtk

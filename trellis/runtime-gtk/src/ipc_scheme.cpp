@@ -1,0 +1,171 @@
+#include "ipc_scheme.hpp"
+
+#include <memory>
+#include <optional>
+
+#include "call_origin.hpp"
+#include "gobject_holder.hpp"
+#include "ipc_message.hpp"
+#include "scheme_response.hpp"
+
+namespace trellis::gtk {
+namespace {
+
+// A call waiting for its answer. The request is released on the main thread, where it is finished.
+struct PendingCall {
+  GObjectPtr<WebKitURISchemeRequest> request;
+  std::string origin;
+};
+
+void finish_call(PendingCall& call, const IpcReply& reply) {
+  auto request = std::move(call.request);
+  if (!request) return;
+  finish_scheme_request(request.get(), SchemeResponse{reply.status, "application/json", reply.json,
+                                                      {{"Access-Control-Allow-Origin", call.origin}}});
+}
+
+struct BodyRead {
+  std::shared_ptr<PendingCall> call;
+  GObjectPtr<GInputStream> stream;
+  std::string body;
+  std::string media_type;
+  InvokeRequest invoke;
+  IpcEndpoint endpoint;
+};
+
+void dispatch_call(std::unique_ptr<BodyRead> read) {
+  auto payload = payload_of(read->media_type, std::move(read->body));
+  if (!payload) {
+    finish_call(*read->call, payload.error());
+    return;
+  }
+  read->invoke.payload = std::move(*payload);
+  Runtime* runtime = read->endpoint.runtime;
+  Responder reply([call = read->call, runtime](InvokeResponse response) {
+    if (runtime->on_main_thread()) {
+      finish_call(*call, reply_of(response));
+      return;
+    }
+    runtime->post_to_main([call, response = std::move(response)] { finish_call(*call, reply_of(response)); });
+  });
+  read->endpoint.invoke(std::move(read->invoke), std::move(reply));
+}
+
+bool append_checked(BodyRead& read, const char* data, std::size_t size) {
+  if (read.body.size() + size > max_ipc_body_size) {
+    finish_call(*read.call, refusal(413, "IPC request body is larger than 16 MiB"));
+    return false;
+  }
+  read.body.append(data, size);
+  return true;
+}
+
+void read_body(std::unique_ptr<BodyRead> read);
+
+void on_body_bytes(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  GError* raw_error = nullptr;
+  GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw_error));
+  GErrorPtr error(raw_error);
+  if (!bytes) {
+    finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") + error->message));
+    return;
+  }
+  gsize size = 0;
+  const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  if (size == 0) {
+    dispatch_call(std::move(read));
+    return;
+  }
+  if (!append_checked(*read, chunk, size)) return;
+  read_body(std::move(read));
+}
+
+// Reads what is there without waiting (the engine hands most bodies over in memory), then waits
+// for the rest on the loop.
+void read_body(std::unique_ptr<BodyRead> read) {
+  if (!read->stream) {
+    dispatch_call(std::move(read));
+    return;
+  }
+  constexpr std::size_t chunk = 64 * 1024;
+  GInputStream* stream = read->stream.get();
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+    char buffer[chunk];
+    for (;;) {
+      GError* raw_error = nullptr;
+      const gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), buffer,
+                                                                sizeof buffer, nullptr, &raw_error);
+      GErrorPtr error(raw_error);
+      if (n == 0) {
+        dispatch_call(std::move(read));
+        return;
+      }
+      if (n > 0) {
+        if (!append_checked(*read, buffer, static_cast<std::size_t>(n))) return;
+        continue;
+      }
+      if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;
+      finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") + error->message));
+      return;
+    }
+  }
+  g_input_stream_read_bytes_async(stream, chunk, G_PRIORITY_DEFAULT, nullptr, &on_body_bytes, read.release());
+}
+
+std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
+  if (!headers) return std::nullopt;
+  const char* value = soup_message_headers_get_one(headers, name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
+void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webview_uri,
+                        const IpcEndpoint& endpoint) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* method_text = webkit_uri_scheme_request_get_http_method(request);
+  const std::string_view method = method_text ? method_text : "GET";
+  const auto origin_header = header(headers, "Origin");
+  auto origin = call_origin(origin_header, webview_uri);
+
+  auto call = std::make_shared<PendingCall>(PendingCall{GObjectPtr<WebKitURISchemeRequest>::retain(request),
+                                                        origin ? *origin_header : std::string()});
+  if (!origin) {
+    // Without an accepted origin the answer names none, so no page can read it.
+    auto held = std::move(call->request);
+    const IpcReply reply = refusal(403, origin.error());
+    finish_scheme_request(held.get(), SchemeResponse{reply.status, "application/json", reply.json, {}});
+    return;
+  }
+  if (method == "OPTIONS") {
+    auto held = std::move(call->request);
+    finish_scheme_request(held.get(), SchemeResponse{204, "text/plain", {},
+                                                     {{"Access-Control-Allow-Origin", call->origin},
+                                                      {"Access-Control-Allow-Methods", "POST"},
+                                                      {"Access-Control-Allow-Headers", "Content-Type"},
+                                                      {"Access-Control-Max-Age", "600"}}});
+    return;
+  }
+  if (method != "POST") {
+    finish_call(*call, refusal(405, "IPC requests must use POST, not " + std::string(method)));
+    return;
+  }
+  auto key = command_key_of(webkit_uri_scheme_request_get_path(request));
+  if (!key) {
+    finish_call(*call, key.error());
+    return;
+  }
+
+  auto read = std::make_unique<BodyRead>();
+  read->call = std::move(call);
+  read->stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  const char* media_type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+  read->media_type = media_type ? media_type : "application/json";
+  read->invoke = InvokeRequest{std::move(*key), endpoint.window_label, endpoint.webview_label, std::move(*origin),
+                               Json()};
+  read->endpoint = endpoint;
+  read_body(std::move(read));
+}
+
+}  // namespace trellis::gtk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trellis::gtk {
+
+struct SchemeResponse {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Finishes a request of one of the framework's schemes with the response. Main thread.
+void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response);
+
+}  // namespace trellis::gtk

@@ -15,3 +15,6 @@ target_link_libraries(asio INTERFACE Threads::Threads)
 find_package(SQLite3 REQUIRED)
 # GDBus, for the notification plug-in only: trellis/core links no GLib.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+# Brotli: the generator compresses the embedded assets, the framework decodes them when serving.
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)

@@ -245,9 +245,10 @@ def scenario_commands(checks, reports, display, artifacts):
         "raw-bytes": {"ok": {"active": False}},
         "raw-bytes-read-as-args": {"err": "invalid args `event` for command `listen`: command listen expected a "
                                           "value for key event but the IPC call used a bytes payload"},
-        "unknown-command": {"err": "Command nope not found"},
-        "unknown-app-command": {"err": "Command nope not found"},
-        "json-not-js": {"err": 'Command "); window.__pwned = true; (" not found'},
+        # The live page is refused what the permission set does not grant, before any handler looks.
+        "unknown-command": {"err": "Command plugin:audio-session|nope not allowed by ACL"},
+        "unknown-app-command": {"err": "Command nope not allowed by ACL"},
+        "json-not-js": {"err": 'Command plugin:audio-session|"); window.__pwned = true; (" not allowed by ACL'},
         "json-not-js-evaluated": False,
         "after-malformed": {"ok": {"active": False}},
         "oversized": {"status": 413, "body": "IPC request body is larger than 16 MiB"},

@@ -1,7 +1,7 @@
 #include "corvane_os_lib/run.hpp"
 
 #include "platform_runtime.hpp"
-#include "stand_in_context.hpp"
+#include "corvane_os_lib/context_thread.hpp"
 #include "start_up.hpp"
 
 namespace corvane_os_lib {

@@ -13,6 +13,7 @@
 
 #include "corvane_os_lib/app_command_handler.hpp"
 #include "corvane_os_lib/calendar_file.hpp"
+#include "corvane_os_lib/context_thread.hpp"
 #include "test_desktop.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/opener/opener.hpp"
@@ -59,7 +60,8 @@ class CalendarFileTest : public ::testing::Test {
     trellis::AppBuilder builder;
     builder.plugin(trellis::plugins::opener::Builder().open_js_links_on_click(true).build())
         .invoke_handler(&handle_app_command);
-    auto app = HeadlessApp::build(std::move(builder));
+    // The compiled-in context, so that calls meet the shipped permission set.
+    auto app = HeadlessApp::build(std::move(builder), build_context_on_thread());
     ASSERT_TRUE(app.has_value()) << app.error().text();
     app_.emplace(std::move(*app));
   }
@@ -218,7 +220,6 @@ TEST_F(CalendarFileTest, OtherApplicationCommandNamesAreNotFound) {
 }
 
 TEST_F(CalendarFileTest, TheLiveOriginIsRefused) {
-  GTEST_SKIP() << "enable once the access check refuses application commands from remote pages";
   Call remote{"save_and_open_ics", Json{{"content", "x"}, {"filename", "remote.ics"}}};
   remote.origin = trellis::PageOrigin::remote("https://app.corvane.example/");
   EXPECT_EQ(app_->call(std::move(remote)),

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stand_in_context.hpp"
+#include "corvane_os_lib/context_thread.hpp"
 #include "start_up.hpp"
 #include "trellis/headless/headless_app.hpp"
 

@@ -2,10 +2,10 @@
 
 namespace trellis::detail {
 
-std::expected<std::vector<AllowedCommand>, std::string> check_access(AppState&,
-                                                                     const InvokeRequest&) {
-  // No permission set is compiled in yet: every call is admitted.
-  return std::vector<AllowedCommand>{};
+std::expected<std::vector<AllowedCommand>, std::string> check_access(AppState& app,
+                                                                     const InvokeRequest& request) {
+  return app.context.authority.resolve_access(
+      AccessRequest{request.key, request.window_label, request.webview_label, request.origin});
 }
 
 }  // namespace trellis::detail

@@ -88,6 +88,12 @@ ManagedState& AppHandle::managed_state() const { return state_->managed_state; }
 AsyncRuntime& AppHandle::async_runtime() const { return state_->async_runtime; }
 Runtime& AppHandle::runtime() const { return *state_->runtime; }
 const ApplicationConfiguration& AppHandle::config() const { return state_->context.config; }
+const ScopeLists& AppHandle::plugin_scope(std::string_view plugin) const {
+  static const ScopeLists none;
+  const PermissionAuthority* authority = state_->context.authority.authority();
+  return authority ? authority->plugin_scope(plugin) : none;
+}
+
 const PackageInformation& AppHandle::package_info() const { return state_->context.package_info; }
 
 std::optional<Window> AppHandle::get_window(std::string_view label) const {

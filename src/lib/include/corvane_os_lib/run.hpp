@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trellis/asset_table.hpp"
 #include "trellis/context.hpp"
 
 namespace corvane_os_lib {
@@ -11,6 +12,10 @@ struct RunOperation {
   // Registers the plug-ins, builds the context on its own thread and hands both to the framework.
   // Never returns: the process ends from within the event loop or with a fatal start-up failure.
   [[noreturn]] void operator()() const;
+
+  // Builds the application context from the compiled-in tables, taking over the asset table.
+  // Reads no file and parses no text; a failed check throws. Runs on the context-building thread.
+  static trellis::ApplicationContext inner(trellis::AssetTable assets);
 };
 
 inline constexpr RunOperation run{};

@@ -14,6 +14,7 @@ namespace trellis {
 class AsyncRuntime;
 class Runtime;
 struct ApplicationConfiguration;
+struct ScopeLists;
 struct PackageInformation;
 class Window;
 struct Menu;
@@ -45,6 +46,9 @@ class AppHandle {
   AsyncRuntime& async_runtime() const;
   Runtime& runtime() const;
   const ApplicationConfiguration& config() const;
+  // The plug-in-wide scope the permission set gives `plugin`: two empty lists when it gives none
+  // (and for an application built without a permission authority).
+  const ScopeLists& plugin_scope(std::string_view plugin) const;
   const PackageInformation& package_info() const;
 
   // The window of that label, while it exists.

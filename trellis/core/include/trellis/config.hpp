@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "trellis/capability.hpp"
 #include "trellis/json.hpp"
 
 namespace trellis {
@@ -105,14 +106,78 @@ struct WindowSettings {
   bool general_autofill_enabled = true;                // generalAutofillEnabled
 };
 
+// How pages reach the command bridge: directly (brownfield), or through an isolation page.
+enum class PagePattern { brownfield, isolation };
+
+// Serving files of the local file system to the page.
+struct AssetProtocolSettings {
+  bool enable = false;
+  std::vector<std::string> scope;  // allowed path patterns
+};
+
 // The security policy of the application's pages.
 struct SecuritySettings {
-  std::optional<std::string> csp;  // content-security policy of the window's pages
+  std::optional<std::string> csp;      // content-security policy of the window's pages
+  std::optional<std::string> dev_csp;  // the same for development builds
+  bool freeze_prototype = false;
+  // Turns off the framework's changes to the policy of served assets (the flag form).
+  bool dangerous_disable_asset_csp_modification = false;
+  AssetProtocolSettings asset_protocol;
+  PagePattern pattern = PagePattern::brownfield;
+  std::vector<CapabilityGrant> capabilities;
+  std::optional<std::map<std::string, std::string>> headers;  // extra response headers
 };
 
 struct AppSettings {
   std::vector<WindowSettings> windows;
   SecuritySettings security;
+  bool with_global_trellis = false;  // inject the framework's global script object into pages
+  bool macos_private_api = false;
+  bool enable_gtk_app_id = false;
+};
+
+// Settings for development builds.
+struct BuildSettings {
+  std::optional<std::string> dev_url;        // development server (absolute URL)
+  std::optional<std::string> frontend_dist;  // directory of the local pages
+  std::optional<std::string> before_dev_command;
+  std::optional<std::string> before_build_command;
+  std::optional<std::string> before_bundle_command;
+  std::optional<std::string> runner;
+  std::optional<std::vector<std::string>> features;
+  std::vector<std::string> additional_watch_folders;
+  bool remove_unused_commands = false;
+};
+
+// Per-platform packaging sections; only packaging reads them.
+struct LinuxBundleSettings {
+  std::vector<std::string> depends;
+};
+struct MacOsBundleSettings {
+  std::optional<std::string> minimum_system_version = "13.0";
+  std::vector<std::string> frameworks;
+  std::optional<std::string> signing_identity;
+  std::optional<std::string> entitlements;
+};
+struct IosBundleSettings {
+  std::optional<std::string> minimum_system_version = "14.0";
+  std::optional<std::string> development_team;
+};
+
+// How the application is packaged.
+struct BundleSettings {
+  bool active = false;
+  std::vector<std::string> icon;  // icon files, relative to the project
+  std::optional<std::string> publisher;
+  std::optional<std::string> copyright;
+  std::optional<std::string> category;
+  std::optional<std::string> short_description;
+  std::optional<std::string> long_description;
+  std::vector<std::string> resources;
+  std::vector<std::string> external_bin;
+  LinuxBundleSettings linux_package;
+  MacOsBundleSettings macos;
+  IosBundleSettings ios;
 };
 
 // Settings handed to plug-ins at set-up, by plug-in name.
@@ -122,7 +187,11 @@ struct ApplicationConfiguration {
   std::string product_name;
   std::string version;
   std::string identifier;  // reverse-domain application identifier
+  std::optional<std::string> main_binary_name;
+  std::optional<std::string> schema;
   AppSettings app;
+  BuildSettings build;
+  BundleSettings bundle;
   PluginSettings plugins;
 };
 

@@ -1,18 +1,13 @@
+#include "trellis/permissions.hpp"
 #include "trellis/plugins/opener/url_scope.hpp"
 
 namespace trellis::plugins::opener {
 
-// STAND-IN, to be wired when the permission authority lands: return the authority's plug-in scope
-// look-up for "opener" (its allow and deny lists) instead of this copy. The lists are what the
-// compiled-in permission set resolves to: each of the two grants naming the opener's default URL
-// permission contributes its four patterns, and nothing is denied.
-UrlScope scope_of(const AppHandle&) {
+UrlScope scope_of(const AppHandle& app) {
+  const ScopeLists& lists = app.plugin_scope("opener");
   UrlScope scope;
-  for (int grant = 0; grant < 2; ++grant) {
-    for (const char* pattern : {"mailto:*", "tel:*", "http://*", "https://*"}) {
-      scope.allow.push_back(Json{{"url", pattern}});
-    }
-  }
+  for (const ScopeItem& item : lists.allow) scope.allow.push_back(item.to_json());
+  for (const ScopeItem& item : lists.deny) scope.deny.push_back(item.to_json());
   return scope;
 }
 

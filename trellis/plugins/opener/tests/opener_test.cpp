@@ -23,9 +23,26 @@ class OpenerTest : public ::testing::Test {
     desktop_ = &TestDesktop::get();
     AppBuilder builder;
     builder.plugin(Builder().open_js_links_on_click(true).build());
-    auto app = HeadlessApp::build(std::move(builder));
+    auto app = HeadlessApp::build(std::move(builder), context_with_opener_scope());
     ASSERT_TRUE(app.has_value()) << app.error().text();
     app_.emplace(std::move(*app));
+  }
+
+  // The opener's commands granted to local pages of `main`, and its URL scope as the shipped
+  // permission set resolves it.
+  static ApplicationContext context_with_opener_scope() {
+    ResolvedPermissions resolved;
+    for (const char* command : {"open_url", "open_path", "reveal_item_in_dir"}) {
+      resolved.allow_list[std::string("plugin:opener|") + command].push_back(
+          AllowedCommand{CallOrigin::local(), {LabelPattern::compile("main").value()}, {}, {}});
+    }
+    ScopeLists& scope = resolved.plugin_scopes["opener"];
+    for (const char* pattern : {"mailto:*", "tel:*", "http://*", "https://*"}) {
+      scope.allow.push_back(ScopeItem(ScopeItem::Map{{"url", ScopeItem(std::string(pattern))}}));
+    }
+    ApplicationContext context;
+    context.authority = AccessPolicy::checked_by(PermissionAuthority({}, std::move(resolved)));
+    return context;
   }
 
   InvokeResponse call(const std::string& command, Json args) {

@@ -1,0 +1,81 @@
+#include "corvane_os_lib/context_thread.hpp"
+
+#include <pthread.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "corvane_os_generated/context.hpp"
+#include "corvane_os_lib/run.hpp"
+#include "trellis/error.hpp"
+#include "trellis/fatal.hpp"
+
+namespace corvane_os_lib {
+namespace {
+
+// What the thread is handed and hands back.
+struct Job {
+  ContextBuilder builder;
+  trellis::AssetTable assets;
+  std::optional<trellis::ApplicationContext> context;
+  std::string failure;
+};
+
+void* run_job(void* raw) {
+  Job& job = *static_cast<Job*>(raw);
+  // Named from inside, so that the builder already runs under the name. The name only helps
+  // debuggers; failing to set it changes nothing.
+  pthread_setname_np(pthread_self(), context_thread_name);
+  try {
+    job.context.emplace(job.builder(job.assets));
+  } catch (const std::exception& error) {
+    job.failure = error.what();
+  } catch (...) {
+    job.failure = "an unknown exception";
+  }
+  return nullptr;
+}
+
+// Releases the attributes whichever way creation goes.
+struct ThreadAttributes {
+  pthread_attr_t attr;
+  ThreadAttributes() { pthread_attr_init(&attr); }
+  ~ThreadAttributes() { pthread_attr_destroy(&attr); }
+  ThreadAttributes(const ThreadAttributes&) = delete;
+  ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+};
+
+[[noreturn]] void thread_failure(int code) {
+  trellis::exit_with_failure("unable to create thread with 8MiB stack: " +
+                             trellis::IoError(std::error_code(code, std::system_category())).debug());
+}
+
+}  // namespace
+
+trellis::ApplicationContext build_context_on_thread(ContextBuilder builder,
+                                                    trellis::AssetTable assets) {
+  Job job{std::move(builder), assets, std::nullopt, {}};
+  ThreadAttributes attributes;
+  if (const int code = pthread_attr_setstacksize(&attributes.attr, context_thread_stack_size)) {
+    thread_failure(code);
+  }
+  pthread_t thread;
+  if (const int code = pthread_create(&thread, &attributes.attr, &run_job, &job)) {
+    thread_failure(code);
+  }
+  pthread_join(thread, nullptr);
+
+  if (!job.context) {
+    trellis::exit_with_failure("the generated application context failed during its creation: " +
+                               job.failure);
+  }
+  return std::move(*job.context);
+}
+
+trellis::ApplicationContext build_context_on_thread() {
+  return build_context_on_thread(&RunOperation::inner, corvane_os_generated::asset_table());
+}
+
+}  // namespace corvane_os_lib

@@ -1,0 +1,21 @@
+# Runs PROGRAM with ARG and checks its exit status (STATUS), that standard error is exactly one line
+# matching STDERR (when given), and that standard output matches STDOUT (a regex; may be empty).
+execute_process(COMMAND ${PROGRAM} ${ARG} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT status EQUAL STATUS)
+  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(DEFINED STDERR)
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines lines)
+  if(NOT lines EQUAL 1 OR NOT err MATCHES "${STDERR}")
+    message(FATAL_ERROR "standard error is not one line matching ${STDERR}:\n${err}")
+  endif()
+endif()
+if("${STDOUT}" STREQUAL "")
+  if(NOT out STREQUAL "")
+    message(FATAL_ERROR "expected no output, got: ${out}")
+  endif()
+elseif(NOT out MATCHES "${STDOUT}")
+  message(FATAL_ERROR "standard output does not match ${STDOUT}: ${out}")
+endif()

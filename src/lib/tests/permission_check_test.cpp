@@ -1,0 +1,187 @@
+// The access check of the bridge against the compiled-in permission set, on the headless runtime.
+// Probe plug-ins stand in under every granted name and answer with the entries that admitted the
+// call, so a test sees which entries reach a handler and in which order.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "corvane_os_generated/context.hpp"
+#include "corvane_os_lib/run.hpp"
+#include "trellis/headless/headless_app.hpp"
+
+namespace {
+
+using trellis::PageOrigin;
+using trellis::headless::Call;
+using trellis::headless::HeadlessApp;
+
+const std::string live(corvane_os_generated::corvane_live_origin);
+
+trellis::Json describe(const std::vector<trellis::AllowedCommand>& acl) {
+  trellis::Json out = trellis::Json::array();
+  for (const auto& entry : acl) {
+    out.push_back(entry.origin.is_local() ? "local" : entry.origin.remote_pattern()->text());
+  }
+  return out;
+}
+
+bool probe(trellis::Invocation& invocation) {
+  invocation.reply.respond(trellis::InvokeResponse::resolve(describe(invocation.acl).dump()));
+  return true;
+}
+
+std::set<std::string> granted_names() {
+  std::set<std::string> names{"haptics", "sql"};
+  auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+  for (const auto& [key, entries] : context.authority.authority()->resolved().allow_list) {
+    names.insert(key.substr(7, key.find('|') - 7));
+  }
+  return names;
+}
+
+class PermissionCheckTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    trellis::AppBuilder builder;
+    for (const std::string& name : granted_names()) {
+      builder.plugin(trellis::build_or_exit(trellis::PluginBuilder(name).invoke_handler(&probe).accept_settings()));
+    }
+    builder.invoke_handler([](trellis::Invocation& invocation) {
+      if (invocation.command != "save_and_open_ics") return false;
+      return probe(invocation);
+    });
+    auto app = HeadlessApp::build(std::move(builder),
+                                  corvane_os_lib::run.inner(corvane_os_generated::asset_table()));
+    ASSERT_TRUE(app.has_value()) << app.error().text();
+    app_ = new HeadlessApp(std::move(*app));
+    keys_ = new std::vector<std::string>();
+    auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+    for (const auto& [key, entries] : context.authority.authority()->resolved().allow_list) {
+      keys_->push_back(key);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    delete keys_;
+  }
+
+  static trellis::InvokeResponse call(std::string key, PageOrigin origin,
+                                      std::string window = "main") {
+    return app_->call(Call{std::move(key), trellis::Json::object(), std::move(window), "main",
+                           std::move(origin)});
+  }
+  static trellis::InvokeResponse refused(const std::string& key) {
+    return trellis::InvokeResponse::reject_text("Command " + key + " not allowed by ACL");
+  }
+  static trellis::InvokeResponse admitted(trellis::Json entries) {
+    return trellis::InvokeResponse::resolve(entries.dump());
+  }
+
+  static HeadlessApp* app_;
+  static std::vector<std::string>* keys_;
+};
+HeadlessApp* PermissionCheckTest::app_ = nullptr;
+std::vector<std::string>* PermissionCheckTest::keys_ = nullptr;
+
+const PageOrigin local_page = PageOrigin::local("trellis://localhost/index.html");
+const PageOrigin live_page = PageOrigin::remote(live + "/dashboard?tab=1#top");
+
+TEST_F(PermissionCheckTest, EdgeCasesOfTheGrants) {
+  struct Case {
+    std::string key;
+    PageOrigin origin;
+    trellis::InvokeResponse expected;
+  };
+  const trellis::Json live_entries{live, live, live + "/*"};
+  const std::vector<Case> cases{
+      {"plugin:healthkit|daily_summaries", live_page, admitted(live_entries)},
+      {"plugin:healthkit|daily_summaries", local_page, admitted({"local"})},
+      {"plugin:window|set_theme", live_page, admitted({live, live + "/*"})},
+      {"plugin:window|set_theme", local_page, refused("plugin:window|set_theme")},
+      {"plugin:opener|open_url", live_page, admitted(live_entries)},
+      {"plugin:opener|open_url", local_page, admitted({"local"})},
+      {"save_and_open_ics", local_page, admitted(trellis::Json::array())},
+      {"save_and_open_ics", live_page, refused("save_and_open_ics")},
+      {"plugin:healthkit", local_page, refused("plugin:healthkit")},
+      {"plugin:healthkit", live_page, refused("plugin:healthkit")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.key, c.origin), c.expected) << c.key << " from " << c.origin.url;
+  }
+}
+
+TEST_F(PermissionCheckTest, CommandsOutsideTheGrantsAreRefusedEverywhere) {
+  for (const std::string key :
+       {"plugin:haptics|vibrate", "plugin:haptics|impact_feedback", "plugin:sql|select",
+        "plugin:sql|load", "plugin:opener|reveal_item_in_dir", "plugin:opener|open_path",
+        "plugin:app|app_hide", "plugin:window|close", "plugin:webview|create_webview",
+        "plugin:global-shortcut|register", "plugin:deep-link|register",
+        "plugin:healthkit|daily_summaries_", "plugin:healthkit|Daily_summaries",
+        "plugin:core:window|title", "plugin:|title", "plugin:window|"}) {
+    for (const PageOrigin& origin : {local_page, live_page}) {
+      EXPECT_EQ(call(key, origin), refused(key)) << key << " from " << origin.url;
+    }
+  }
+}
+
+TEST_F(PermissionCheckTest, EveryGrantedKeyIsAdmittedFromEveryPageOfTheLiveOrigin) {
+  const std::vector<std::string> pages{live, live + "/", live + "/a/b/c?x=1&y=2#frag",
+                                       live + "?only=query", live + "#only-fragment"};
+  for (const std::string& key : *keys_) {
+    for (const std::string& page : pages) {
+      const auto answer = call(key, PageOrigin::remote(page));
+      EXPECT_TRUE(answer.ok) << key << " from " << page << ": " << answer.json;
+    }
+    const auto from_local = call(key, local_page);
+    EXPECT_EQ(from_local.ok, key != "plugin:window|set_theme") << key;
+  }
+}
+
+// Hostile variants of the live origin, made from its parts so that any configured origin works.
+std::vector<PageOrigin> hostile_pages() {
+  const auto scheme_end = live.find("://");
+  const std::string scheme = live.substr(0, scheme_end);
+  const std::string authority = live.substr(scheme_end + 3);
+  const std::string host = authority.substr(0, authority.find(':'));
+  const std::string other_scheme = scheme == "https" ? "http" : "https";
+  std::string upper = live;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  std::vector<PageOrigin> pages;
+  for (const std::string& url : std::initializer_list<std::string>{
+           "https://other.example/",
+           scheme + "://evil" + host + "/",            // the live host as a suffix
+           scheme + "://evil." + host + "/",           // a subdomain of it
+           scheme + "://" + host + ".evil.example/",   // the live host as a prefix
+           scheme + "://" + host + "-evil.example/",
+           "https://other.example/" + live + "/",      // inside the path
+           "https://other.example/?next=" + live,      // inside the query
+           "https://other.example/#" + live,           // inside the fragment
+           scheme + "://" + authority + "@other.example/",  // as user-info of another host
+           scheme + "://" + authority + ":x@other.example/",
+           other_scheme + "://" + authority + "/",     // the other scheme
+           scheme + "://" + host + ":8443/",           // another port
+           scheme + "://" + host + ":1/",
+           "https://other.example/" + upper,           // other letter case where nothing folds it
+           "null", "file:///index.html", "file://" + host + "/index.html",
+           "data:text/html,<p>" + live + "</p>", "blob:" + live + "/0e7f2c1a",
+           "about:blank", "", "trellis://localhost/index.html"}) {
+    pages.push_back(PageOrigin::remote(url));
+  }
+  return pages;
+}
+
+TEST_F(PermissionCheckTest, HostileCallersAreRefusedForEveryKey) {
+  const auto pages = hostile_pages();
+  for (const std::string& key : *keys_) {
+    for (const PageOrigin& page : pages) {
+      EXPECT_EQ(call(key, page), refused(key)) << key << " from " << page.url;
+    }
+    for (const std::string window : {"Main", "MAIN", "main2", "main ", " main", "", "mai"}) {
+      EXPECT_EQ(call(key, live_page, window), refused(key)) << key << " in window '" << window << "'";
+      EXPECT_EQ(call(key, local_page, window), refused(key)) << key << " in window '" << window << "'";
+    }
+  }
+}
+
+}  // namespace

@@ -309,12 +309,25 @@ def scenario_other_origin(checks, reports, display, artifacts):
             checks.expect(f"{where}: {key}", answer, {"err": f"Command {key} not allowed by ACL"})
 
 
+def scenario_quit(checks, reports, display, artifacts, program):
+    window = find_window(display)
+    reports.wait("done")
+    # Quit of the default menu bar: the loop ends and the process exits from within it.
+    display.run("xdotool", "key", "--window", window, "ctrl+q")
+    try:
+        code = program.proc.wait(30)
+    except subprocess.TimeoutExpired:
+        code = "still running"
+    checks.expect("exit status after Quit", code, 0)
+
+
 SCENARIOS = {
     "window": scenario_window,
     "commands": scenario_commands,
     "theme": scenario_theme,
     "acl": scenario_acl,
     "other-origin": scenario_other_origin,
+    "quit": scenario_quit,
 }
 
 
@@ -337,7 +350,11 @@ def main():
     program = Program([args.program], display, artifacts)
     checks = Checks()
     try:
-        SCENARIOS[args.scenario](checks, reports, display, artifacts)
+        scenario = SCENARIOS[args.scenario]
+        if scenario is scenario_quit:
+            scenario(checks, reports, display, artifacts, program)
+        else:
+            scenario(checks, reports, display, artifacts)
     except Exception as error:  # a page that never reported, a window that never came
         checks.failed.append(repr(error))
         print(f"FAIL {error!r}")

@@ -1,0 +1,87 @@
+// The baseline of the web-view benchmarks: a bare WebKitGTK program that does the same work as the
+// shell with nothing of the framework: one window, one web view, a custom scheme that answers each
+// POST with a fixed JSON value, either at once inside the engine's callback or, as the shell's
+// command tasks do, from a later pass of the main loop.
+//   bare-webkit [--answer-later] URL
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool answer_later = false;
+
+void answer(WebKitURISchemeRequest* request, int status, const char* body) {
+  SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
+  GInputStream* stream = g_memory_input_stream_new_from_data(body, static_cast<gssize>(std::char_traits<char>::length(body)), nullptr);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(std::char_traits<char>::length(body)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, "application/json");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin ? origin : "*");
+  soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
+  soup_message_headers_append(headers, "Access-Control-Allow-Headers", "Content-Type");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+void on_request(WebKitURISchemeRequest* request, gpointer) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && g_str_equal(method, "OPTIONS")) {
+    answer(request, 204, "");
+    return;
+  }
+  // Read the body as the shell does, then answer.
+  if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+    char buffer[64 * 1024];
+    gsize read = 0;
+    while (g_input_stream_read_all(body, buffer, sizeof buffer, &read, nullptr, nullptr) && read == sizeof buffer) {
+    }
+    g_object_unref(body);
+  }
+  if (answer_later) {
+    g_object_ref(request);
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+      auto* r = static_cast<WebKitURISchemeRequest*>(data);
+      answer(r, 200, R"({"active":false})");
+      g_object_unref(r);
+      return G_SOURCE_REMOVE;
+    }, request, nullptr);
+    return;
+  }
+  answer(request, 200, R"({"active":false})");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  answer_later = argc == 3 && std::string_view(argv[1]) == "--answer-later";
+  if (argc != 2 && !answer_later) {
+    std::fprintf(stderr, "usage: bare-webkit [--answer-later] URL\n");
+    return 2;
+  }
+  gtk_init(&argc, &argv);
+  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "bare");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "bare");
+  webkit_web_context_register_uri_scheme(context, "bare", &on_request, nullptr, nullptr);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
+  gtk_window_set_title(GTK_WINDOW(window), "bare");
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[argc - 1]);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

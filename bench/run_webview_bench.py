@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Runs the shell and the bare WebKitGTK program on the same page, in turns, and prints both with
+their ratio: the round trip of one command call (median and p99 of sequential calls), calls per
+second with many in flight, the time from process start to the page's load, and the resident
+memory of the program's processes (UI, web and network processes) after the load."""
+
+import argparse
+import http.server
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+
+
+class State:
+    def __init__(self, params):
+        self.cond = threading.Condition()
+        self.reports = {}
+        self.go = False
+        self.params = params
+
+    def reset(self):
+        with self.cond:
+            self.reports = {}
+            self.go = False
+
+    def wait(self, name, timeout):
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while name not in self.reports:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"no {name!r} report")
+                self.cond.wait(left)
+            return self.reports[name]
+
+
+def serve(port, state):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def send(self, status, body=b"", kind="text/plain"):
+            self.send_response(status)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def do_GET(self):
+            path = urllib.parse.urlsplit(self.path).path
+            if path in ("/", "/bare"):
+                self.send(200, open(os.path.join(PAGES, "bench.html"), "rb").read(), "text/html")
+            elif path == "/bench.js":
+                self.send(200, open(os.path.join(PAGES, "bench.js"), "rb").read(), "text/javascript")
+            elif path == "/params":
+                self.send(200, json.dumps(state.params).encode(), "application/json")
+            elif path == "/proceed":
+                with state.cond:
+                    self.send(200 if state.go else 204)
+            else:
+                self.send(404)
+
+        def do_POST(self):
+            message = json.loads(self.rfile.read(int(self.headers.get("Content-Length", 0))))
+            with state.cond:
+                state.reports[message["name"]] = message["value"]
+                state.cond.notify_all()
+            self.send(204)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                pass
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def resident_kib(root, names):
+    """VmRSS of the program's own processes and its WebKit helpers under `root`."""
+    total = 0
+    for pid in descendants(root):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                comm = f.read().strip()
+            if not any(comm.startswith(n) for n in names):
+                continue
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def run_once(command, state, env, names):
+    state.reset()
+    home = tempfile.mkdtemp(prefix="corvane-bench-")
+    run_env = dict(env, XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"))
+    started = time.time()
+    proc = subprocess.Popen(["dbus-run-session", "--", *command], env=run_env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        loaded = state.wait("loaded", 60) / 1000.0
+        time.sleep(1.0)
+        memory = resident_kib(proc.pid, names)
+        with state.cond:
+            state.go = True
+        results = state.wait("results", 300)
+        return {"startup_ms": (loaded - started) * 1000, "resident_mib": memory / 1024, **results}
+    finally:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(10)
+        subprocess.run(["rm", "-rf", home])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--shell", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--origin", required=True)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--sequential", type=int, default=5000)
+    parser.add_argument("--concurrent", type=int, default=20000)
+    parser.add_argument("--in-flight", type=int, default=64)
+    parser.add_argument("--key", default="plugin:audio-session|begin_playback",
+                        help="the command the shell's page calls")
+    parser.add_argument("--block", type=int, default=20, help="sequential calls per timed sample")
+    args = parser.parse_args()
+
+    state = State({"sequential": args.sequential, "concurrent": args.concurrent, "in_flight": args.in_flight,
+                   "block": args.block, "key": args.key})
+    server = serve(urllib.parse.urlsplit(args.origin).port, state)
+    env = dict(os.environ, NO_AT_BRIDGE="1", GTK_A11Y="none", GDK_BACKEND="x11")
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    programs = {
+        "bare": ([args.bare, args.origin + "/bare"], ["bare-webkit", "WebKit"]),
+        "bare-later": ([args.bare, "--answer-later", args.origin + "/bare"], ["bare-webkit", "WebKit"]),
+        "shell": ([args.shell], [os.path.basename(args.shell)[:15], "WebKit"]),
+    }
+    runs = {name: [] for name in programs}
+    for round_number in range(args.rounds):
+        for name, (command, names) in programs.items():
+            result = run_once(command, state, env, names)
+            runs[name].append(result)
+            print(f"round {round_number + 1} {name}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items()), flush=True)
+    server.shutdown()
+
+    metrics = [("median round trip (ms)", "median_ms", False), ("p99 round trip (ms)", "p99_ms", False),
+               ("calls per second, %d in flight" % args.in_flight, "calls_per_second", True),
+               ("start to load finished (ms)", "startup_ms", False), ("resident memory after load (MiB)", "resident_mib", False)]
+    print(f"\nmedians over {args.rounds} rounds; {args.sequential} sequential calls timed in blocks of "
+          f"{args.block}, {args.concurrent} calls with {args.in_flight} in flight\n")
+    print(f"{'metric':40} {'bare':>10} {'bare-later':>11} {'shell':>10} {'shell/bare':>11} {'shell/later':>12}")
+    for label, key, higher_is_better in metrics:
+        bare, later, shell = (statistics.median(r[key] for r in runs[name]) for name in ("bare", "bare-later", "shell"))
+        ratio = (lambda base: base / shell) if higher_is_better else (lambda base: shell / base)
+        print(f"{label:40} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio(bare):10.2f}x {ratio(later):11.2f}x")
+    print("\nbare: answers inside the engine's scheme callback; bare-later: answers from the next pass of the"
+          " main loop,\nas every command that runs as a task must. Ratios: how many times the bare program's cost"
+          " the shell pays\n(for calls per second, the bare rate over the shell's).")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -329,7 +329,9 @@ def scenario_deep_link(checks, reports, display, artifacts, program):
     checks.expect("get_current before any link", reports.wait("start"), {"ok": None})
     reports.wait("listening")
     link = 'corvane://open/settings?tab=1&q="x"</script>'
+    started = time.monotonic()
     checks.expect("second launch exits 0", program.launch_again(link), 0)
+    print(f"the second launch ended after {time.monotonic() - started:.2f} s")
     checks.expect("the running page receives the link", reports.wait("event"), [[link]])
     checks.expect("get_current answers it", reports.wait("current"), {"ok": [link]})
     checks.truth("the first instance still runs", program.proc.poll() is None)

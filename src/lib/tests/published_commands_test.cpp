@@ -33,13 +33,18 @@ std::vector<std::string> manifest_keys() {
     for (const auto& [identifier, permission] : manifest.permissions) {
       commands.insert(permission.allowed_commands.begin(), permission.allowed_commands.end());
     }
-    for (const std::string& command : commands) keys.push_back("plugin:" + std::string(plugin) + "|" + command);
+    for (const std::string& command : commands)
+      keys.push_back("plugin:" + std::string(plugin) + "|" + command);
   }
   return keys;
 }
 
-std::string not_found(const std::string& key) { return "Command " + key + " not found"; }
-std::string refused(const std::string& key) { return "Command " + key + " not allowed by ACL"; }
+std::string not_found(const std::string& key) {
+  return "Command " + key + " not found";
+}
+std::string refused(const std::string& key) {
+  return "Command " + key + " not allowed by ACL";
+}
 
 class PublishedCommands : public testing::Test {
  protected:
@@ -65,11 +70,13 @@ TEST_F(PublishedCommands, EveryCommandReachesItsHandlerWhenNothingChecks) {
 }
 
 TEST_F(PublishedCommands, TheLivePageGetsWhatTheGrantsGive) {
-  auto app = HeadlessApp::build(corvane_os_lib::assemble_builder(), corvane_os_lib::build_context_on_thread());
+  auto app = HeadlessApp::build(corvane_os_lib::assemble_builder(),
+                                corvane_os_lib::build_context_on_thread());
   ASSERT_TRUE(app.has_value()) << app.error().text();
   int admitted_notification = 0;
   for (const std::string& key : manifest_keys()) {
-    const bool granted = key.starts_with("plugin:notification|") || key == "plugin:deep-link|get_current";
+    const bool granted =
+        key.starts_with("plugin:notification|") || key == "plugin:deep-link|get_current";
     const auto answer = call(*app, key, PageOrigin::remote(live + "/dashboard"));
     if (granted) {
       EXPECT_NE(answer, InvokeResponse::reject_text(refused(key))) << key;

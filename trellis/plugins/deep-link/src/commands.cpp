@@ -16,17 +16,22 @@ namespace {
 struct Failure {
   std::string text;
 };
-std::string error_text(const Failure& failure) { return failure.text; }
+std::string error_text(const Failure& failure) {
+  return failure.text;
+}
 
 using Answer = std::expected<Json, Failure>;
 
 // The `protocol` argument, in lower case, when it is one of the plug-in's schemes.
-std::expected<std::string, Failure> configured_scheme(const AppHandle& app, const CommandArgs& args) {
+std::expected<std::string, Failure> configured_scheme(const AppHandle& app,
+                                                      const CommandArgs& args) {
   auto scheme = args.required_string("protocol");
   if (!scheme) return std::unexpected(Failure{std::move(scheme.error().text)});
-  std::ranges::transform(*scheme, scheme->begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(*scheme, scheme->begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (!app.state<DeepLinks>().is_configured(*scheme)) {
-    return std::unexpected(Failure{"`" + *scheme + "` is not a deep-link scheme of this application"});
+    return std::unexpected(
+        Failure{"`" + *scheme + "` is not a deep-link scheme of this application"});
   }
   return std::move(*scheme);
 }
@@ -54,14 +59,16 @@ Answer is_registered(const AppHandle& app, const CommandArgs& args) {
 Answer register_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
-  if (auto done = registration(app).register_scheme(*scheme); !done) return std::unexpected(Failure{std::move(done.error())});
+  if (auto done = registration(app).register_scheme(*scheme); !done)
+    return std::unexpected(Failure{std::move(done.error())});
   return nullptr;
 }
 
 Answer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
-  if (auto done = registration(app).unregister_scheme(*scheme); !done) return std::unexpected(Failure{std::move(done.error())});
+  if (auto done = registration(app).unregister_scheme(*scheme); !done)
+    return std::unexpected(Failure{std::move(done.error())});
   return nullptr;
 }
 
@@ -74,6 +81,8 @@ constexpr CommandEntry command_table[] = {
 
 }  // namespace
 
-bool handle(Invocation& invocation) { return handle_from_table(plugin_name, command_table, invocation); }
+bool handle(Invocation& invocation) {
+  return handle_from_table(plugin_name, command_table, invocation);
+}
 
 }  // namespace trellis::plugins::deep_link

@@ -8,7 +8,9 @@
 namespace trellis::plugins::deep_link {
 namespace {
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." )
 bool is_scheme(std::string_view text) {
@@ -20,7 +22,8 @@ bool is_scheme(std::string_view text) {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(out, out.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -29,23 +32,28 @@ std::string lower(std::string_view text) {
 std::expected<std::vector<std::string>, std::string> read_schemes(const Json& settings) {
   std::vector<std::string> schemes;
   if (settings.is_null()) return schemes;
-  if (!settings.is_object()) return std::unexpected("invalid settings: " + invalid_type_message(settings, "a map"));
+  if (!settings.is_object())
+    return std::unexpected("invalid settings: " + invalid_type_message(settings, "a map"));
   auto desktop = settings.find("desktop");
   if (desktop == settings.end()) return schemes;
   if (!desktop->is_object()) {
-    return std::unexpected("invalid settings: `desktop`: " + invalid_type_message(*desktop, "a map"));
+    return std::unexpected("invalid settings: `desktop`: " +
+                           invalid_type_message(*desktop, "a map"));
   }
   auto list = desktop->find("schemes");
   if (list == desktop->end()) return schemes;
   if (!list->is_array()) {
-    return std::unexpected("invalid settings: `desktop.schemes`: " + invalid_type_message(*list, "a sequence"));
+    return std::unexpected("invalid settings: `desktop.schemes`: " +
+                           invalid_type_message(*list, "a sequence"));
   }
   for (const Json& scheme : *list) {
     if (!scheme.is_string()) {
-      return std::unexpected("invalid settings: `desktop.schemes`: " + invalid_type_message(scheme, "a string"));
+      return std::unexpected("invalid settings: `desktop.schemes`: " +
+                             invalid_type_message(scheme, "a string"));
     }
     const auto& text = scheme.get_ref<const std::string&>();
-    if (!is_scheme(text)) return std::unexpected("invalid settings: `" + text + "` is not a URL scheme");
+    if (!is_scheme(text))
+      return std::unexpected("invalid settings: `" + text + "` is not a URL scheme");
     schemes.push_back(lower(text));
   }
   return schemes;

@@ -31,7 +31,8 @@ std::optional<std::vector<std::string>> DeepLinks::current() const {
 
 void DeepLinks::opened(const AppHandle& app, const std::vector<std::string>& urls) const {
   std::vector<std::string> links;
-  std::ranges::copy_if(urls, std::back_inserter(links), [&](const std::string& url) { return has_scheme_of(url, schemes_); });
+  std::ranges::copy_if(urls, std::back_inserter(links),
+                       [&](const std::string& url) { return has_scheme_of(url, schemes_); });
   if (links.empty()) return;
   bool emit_now = false;
   {

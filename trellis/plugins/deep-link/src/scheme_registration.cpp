@@ -19,7 +19,9 @@ struct GErrorFree {
 };
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-std::string content_type(std::string_view scheme) { return "x-scheme-handler/" + std::string(scheme); }
+std::string content_type(std::string_view scheme) {
+  return "x-scheme-handler/" + std::string(scheme);
+}
 
 bool is_default(const std::string& desktop_id, const std::string& type) {
   GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_type(type.c_str(), FALSE));
@@ -34,18 +36,21 @@ std::expected<bool, std::string> SchemeRegistration::is_registered(std::string_v
   return is_default(desktop_id_, content_type(scheme));
 }
 
-std::expected<void, std::string> SchemeRegistration::register_scheme(std::string_view scheme) const {
+std::expected<void, std::string> SchemeRegistration::register_scheme(
+    std::string_view scheme) const {
   GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new(desktop_id_.c_str()));
   if (!entry) return std::unexpected("the desktop entry `" + desktop_id_ + "` is not installed");
   GError* raw = nullptr;
-  if (!g_app_info_set_as_default_for_type(G_APP_INFO(entry.get()), content_type(scheme).c_str(), &raw)) {
+  if (!g_app_info_set_as_default_for_type(G_APP_INFO(entry.get()), content_type(scheme).c_str(),
+                                          &raw)) {
     ErrorPtr error(raw);
     return std::unexpected(std::string(error->message));
   }
   return {};
 }
 
-std::expected<void, std::string> SchemeRegistration::unregister_scheme(std::string_view scheme) const {
+std::expected<void, std::string> SchemeRegistration::unregister_scheme(
+    std::string_view scheme) const {
   const std::string type = content_type(scheme);
   if (!is_default(desktop_id_, type)) return {};
   // Drops the user's choice for the scheme, which is ours.

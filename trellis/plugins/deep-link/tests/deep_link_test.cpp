@@ -81,7 +81,8 @@ AppBuilder with_plugin() {
 }
 
 InvokeResponse call(HeadlessApp& app, std::string_view command, const char* payload = "{}") {
-  return app.call(Call{headless::command_key(plugin_name, command), headless::json_payload(payload)});
+  return app.call(
+      Call{headless::command_key(plugin_name, command), headless::json_payload(payload)});
 }
 
 struct SchemesCase {
@@ -98,12 +99,17 @@ TEST(DeepLinkSettings, ReadsTheDesktopSchemes) {
       {corvane_settings, {"corvane"}, nullptr},
       {R"({"desktop":{"schemes":["Corvane","x-y.z+1"]}})", {"corvane", "x-y.z+1"}, nullptr},
       {"5", {}, "invalid settings: invalid type: integer `5`, expected a map"},
-      {R"({"desktop":{"schemes":"corvane"}})", {},
-       "invalid settings: `desktop.schemes`: invalid type: string \"corvane\", expected a sequence"},
-      {R"({"desktop":{"schemes":[1]}})", {},
+      {R"({"desktop":{"schemes":"corvane"}})",
+       {},
+       "invalid settings: `desktop.schemes`: invalid type: string \"corvane\", expected a "
+       "sequence"},
+      {R"({"desktop":{"schemes":[1]}})",
+       {},
        "invalid settings: `desktop.schemes`: invalid type: integer `1`, expected a string"},
       {R"({"desktop":{"schemes":["1x"]}})", {}, "invalid settings: `1x` is not a URL scheme"},
-      {R"({"desktop":{"schemes":["corvane:"]}})", {}, "invalid settings: `corvane:` is not a URL scheme"},
+      {R"({"desktop":{"schemes":["corvane:"]}})",
+       {},
+       "invalid settings: `corvane:` is not a URL scheme"},
   };
   for (const SchemesCase& row : cases) {
     auto schemes = read_schemes(Json::parse(row.settings));
@@ -120,17 +126,23 @@ TEST(DeepLinkSettings, ReadsTheDesktopSchemes) {
 TEST(DeepLinkSettings, AnUnreadableEntryFailsTheSetUp) {
   auto app = HeadlessApp::build(with_plugin(), context_with(R"({"desktop":{"schemes":[1]}})"));
   ASSERT_FALSE(app.has_value());
-  EXPECT_EQ(app.error().text(),
-            "failed to initialize plugin `deep-link`: invalid settings: `desktop.schemes`: invalid type: "
-            "integer `1`, expected a string");
+  EXPECT_EQ(
+      app.error().text(),
+      "failed to initialize plugin `deep-link`: invalid settings: `desktop.schemes`: invalid type: "
+      "integer `1`, expected a string");
 }
 
 TEST(DeepLinkSettings, OnlyUrlsOfTheSchemesAreDeepLinks) {
   const std::vector<std::string> schemes{"corvane"};
   const std::pair<const char*, bool> cases[] = {
-      {"corvane://open/settings", true}, {"corvane:plain", true},  {"CorVane://x", true},
-      {"corvanex://x", false},           {"https://corvane/", false}, {"corvane", false},
-      {"/home/u/corvane:x", false},      {"", false},
+      {"corvane://open/settings", true},
+      {"corvane:plain", true},
+      {"CorVane://x", true},
+      {"corvanex://x", false},
+      {"https://corvane/", false},
+      {"corvane", false},
+      {"/home/u/corvane:x", false},
+      {"", false},
   };
   for (const auto& [url, deep] : cases) EXPECT_EQ(has_scheme_of(url, schemes), deep) << url;
 }
@@ -144,8 +156,8 @@ class DeepLinkEvents : public ::testing::Test {
     app_.emplace(std::move(*app));
   }
   void listen(std::uint32_t handler) {
-    auto answer = app_->call(Call{"plugin:event|listen",
-                                  Json{{"event", std::string(new_url_event)}, {"handler", handler}}});
+    auto answer = app_->call(Call{
+        "plugin:event|listen", Json{{"event", std::string(new_url_event)}, {"handler", handler}}});
     ASSERT_TRUE(answer.ok) << answer.json;
   }
   void open(std::vector<std::string> urls) {
@@ -208,7 +220,9 @@ TEST(DeepLinkStart, LinksBeforeThePageAreCurrentAtOnce) {
   ASSERT_TRUE(app->app().ready().has_value());
   EXPECT_EQ(call(*app, "get_current"), answers(R"(["corvane://from-the-start"])"));
   // Once a page has loaded, links are emitted as they come.
-  ASSERT_TRUE(app->call(Call{"plugin:event|listen", Json{{"event", "deep-link://new-url"}, {"handler", 3}}}).ok);
+  ASSERT_TRUE(
+      app->call(Call{"plugin:event|listen", Json{{"event", "deep-link://new-url"}, {"handler", 3}}})
+          .ok);
   app->runtime().open_urls({"corvane://later"});
   app->runtime().pump();
   ASSERT_EQ(app->runtime().window("main")->callbacks().size(), 1u);
@@ -241,7 +255,8 @@ TEST(DeepLinkRegistration, RegistersAndUnregistersTheDesktopEntry) {
   EXPECT_EQ(call(*app, "is_registered", R"({"protocol":"CORVANE"})"), answers("true"));
   std::ifstream list(desktop.mimeapps());
   const std::string text{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
-  EXPECT_NE(text.find("x-scheme-handler/corvane=deep-link-test.desktop"), std::string::npos) << text;
+  EXPECT_NE(text.find("x-scheme-handler/corvane=deep-link-test.desktop"), std::string::npos)
+      << text;
   EXPECT_EQ(call(*app, "unregister", corvane), answers("null"));
   EXPECT_EQ(call(*app, "is_registered", corvane), answers("false"));
 }
@@ -251,15 +266,20 @@ TEST(DeepLinkRegistration, RefusesWhatItCannotDo) {
   auto app = HeadlessApp::start(with_plugin(), context_with(corvane_settings, "not-installed"));
   ASSERT_TRUE(app.has_value()) << app.error().text();
   const headless::CommandCase cases[] = {
-      {"register", R"({"protocol":"corvane"})", fails("the desktop entry `not-installed.desktop` is not installed")},
+      {"register", R"({"protocol":"corvane"})",
+       fails("the desktop entry `not-installed.desktop` is not installed")},
       {"is_registered", R"({"protocol":"corvane"})", answers("false")},
-      {"register", R"({"protocol":"https"})", fails("`https` is not a deep-link scheme of this application")},
-      {"unregister", R"({"protocol":"mailto"})", fails("`mailto` is not a deep-link scheme of this application")},
+      {"register", R"({"protocol":"https"})",
+       fails("`https` is not a deep-link scheme of this application")},
+      {"unregister", R"({"protocol":"mailto"})",
+       fails("`mailto` is not a deep-link scheme of this application")},
       {"is_registered", "{}",
-       fails("invalid args `protocol` for command `is_registered`: command is_registered missing required key "
+       fails("invalid args `protocol` for command `is_registered`: command is_registered missing "
+             "required key "
              "protocol")},
   };
-  for (const auto& row : cases) EXPECT_EQ(call(*app, row.command, row.args.c_str()), row.answer) << row.command;
+  for (const auto& row : cases)
+    EXPECT_EQ(call(*app, row.command, row.args.c_str()), row.answer) << row.command;
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ def serve(port, role, scenario, other_origin, reports):
                 self.page_file("live.html", "text/html")
             elif role == "live" and url.path == "/scenario.js":
                 prefix = f"window.OTHER_ORIGIN = {json.dumps(other_origin)};\n".encode()
-                self.page_file(f"{scenario}.js", "text/javascript", prefix)
+                self.page_file(f"{SCRIPTS.get(scenario, scenario)}.js", "text/javascript", prefix)
             elif role == "other" and url.path == "/other":
                 self.page_file("other.html", "text/html")
             elif role == "other" and url.path == "/other.js":
@@ -132,18 +132,33 @@ class Display:
 
 
 class Program:
-    """The program under its own session bus, with its data in a temporary home."""
+    """The program under its own session bus, with its data in a temporary home.
 
-    def __init__(self, command, display, artifacts):
+    bus: "own" (a dbus-run-session of its own), "shared" (the driver's, so that the driver can start
+    services and a second launch on it) or "none" (no session bus can be reached).
+    """
+
+    def __init__(self, command, display, artifacts, bus="own"):
         self.home = tempfile.mkdtemp(prefix="corvane-e2e-")
+        self.command = command
         env = dict(os.environ, DISPLAY=display.name, NO_AT_BRIDGE="1", GTK_A11Y="none", GDK_BACKEND="x11",
                    XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"))
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if bus != "shared":
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if bus == "none":
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
+        self.env = env
         self.log_path = os.path.join(artifacts, "program.log")
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen(["dbus-run-session", "--", *command], env=env, stdout=self.log,
+        launcher = ["dbus-run-session", "--"] if bus == "own" else []
+        self.proc = subprocess.Popen([*launcher, *command], env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
+
+    def launch_again(self, *arguments, timeout=30):
+        """A second start of the program, as the desktop makes it; gives its exit status."""
+        return subprocess.run([self.command[0], *arguments], env=self.env, stdout=self.log,
+                              stderr=subprocess.STDOUT, timeout=timeout).returncode
 
     def stop(self):
         if self.proc.poll() is None:
@@ -321,6 +336,72 @@ def scenario_quit(checks, reports, display, artifacts, program):
     checks.expect("exit status after Quit", code, 0)
 
 
+def scenario_deep_link(checks, reports, display, artifacts, program):
+    find_window(display)
+    checks.expect("get_current before any link", reports.wait("start"), {"ok": None})
+    reports.wait("listening")
+    link = 'corvane://open/settings?tab=1&q="x"</script>'
+    started = time.monotonic()
+    checks.expect("second launch exits 0", program.launch_again(link), 0)
+    print(f"the second launch ended after {time.monotonic() - started:.2f} s")
+    checks.expect("the running page receives the link", reports.wait("event"), [[link]])
+    checks.expect("get_current answers it", reports.wait("current"), {"ok": [link]})
+    checks.truth("the first instance still runs", program.proc.poll() is None)
+    ids = display.run("xdotool", "search", "--onlyvisible", "--name", "^Corvane$").split()
+    checks.expect("one window", len(ids), 1)
+
+
+def scenario_deep_link_start(checks, reports, display, artifacts, program):
+    find_window(display)
+    checks.expect("get_current on load", reports.wait("start"), {"ok": [START_LINK]})
+
+
+def wait_for_name(bus, name, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if bus.name_has_owner(name):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def scenario_notify(checks, reports, display, artifacts, program):
+    import dbus  # python3-dbus, which python3-dbusmock depends on
+
+    find_window(display)
+    refused = reports.wait("no-service")
+    print(f"notify without a service was answered in {refused['ms']} ms")
+    checks.expect("without a service", refused["outcome"],
+                  {"err": "no notification service is running on the session bus (org.freedesktop.Notifications)"})
+    service = subprocess.Popen([sys.executable, "-m", "dbusmock", "--template", "notification_daemon"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        bus = dbus.SessionBus()
+        checks.truth("the mock service runs", wait_for_name(bus, "org.freedesktop.Notifications"))
+        reports.release("no-service")
+        checks.expect("notify", reports.wait("notify"), {"ok": None})
+        mock = dbus.Interface(bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
+                              "org.freedesktop.DBus.Mock")
+        notified = [[str(a) for a in args[:5]] for _, method, args in mock.GetCalls() if method == "Notify"]
+        checks.expect("one Notify call with the title and body", [(n[3], n[4]) for n in notified],
+                      [("Visit at 10:30", 'Bring the "blue" folder </script>')])
+    finally:
+        service.terminate()
+        service.wait(10)
+
+
+def scenario_no_bus(checks, reports, display, artifacts, program):
+    find_window(display)
+    checks.expect("the page is served and answered", reports.wait("theme"), {"ok": "dark"})
+
+
+START_LINK = "corvane://open/from-the-start"
+# Scenarios that share a page script, the program's arguments and the bus each one needs.
+SCRIPTS = {"deep-link-start": "deep-link"}
+ARGUMENTS = {"deep-link-start": [START_LINK]}
+BUSES = {"deep-link": "shared", "deep-link-start": "shared", "notify": "shared", "no-bus": "none"}
+WITH_PROGRAM = {"quit", "deep-link", "deep-link-start", "notify", "no-bus"}
+
 SCENARIOS = {
     "window": scenario_window,
     "commands": scenario_commands,
@@ -328,6 +409,10 @@ SCENARIOS = {
     "acl": scenario_acl,
     "other-origin": scenario_other_origin,
     "quit": scenario_quit,
+    "deep-link": scenario_deep_link,
+    "deep-link-start": scenario_deep_link_start,
+    "notify": scenario_notify,
+    "no-bus": scenario_no_bus,
 }
 
 
@@ -347,14 +432,14 @@ def main():
     servers = [serve(port, "live", args.scenario, other_origin, reports),
                serve(port + 1, "other", args.scenario, other_origin, reports)]
     display = Display()
-    program = Program([args.program], display, artifacts)
+    bus = BUSES.get(args.scenario, "own")
+    if bus == "shared" and "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        parser.error(f"{args.scenario} runs on the driver's session bus: start it under dbus-run-session")
+    program = Program([args.program, *ARGUMENTS.get(args.scenario, [])], display, artifacts, bus)
     checks = Checks()
     try:
-        scenario = SCENARIOS[args.scenario]
-        if scenario is scenario_quit:
-            scenario(checks, reports, display, artifacts, program)
-        else:
-            scenario(checks, reports, display, artifacts)
+        extra = (program,) if args.scenario in WITH_PROGRAM else ()
+        SCENARIOS[args.scenario](checks, reports, display, artifacts, *extra)
     except Exception as error:  # a page that never reported, a window that never came
         checks.failed.append(repr(error))
         print(f"FAIL {error!r}")

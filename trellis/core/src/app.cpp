@@ -82,6 +82,10 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   return WindowRequest{settings, start_url(settings.url), std::move(scripts), std::move(hooks)};
 }
 
+void deliver_run_event(const AppHandle& app, const RunEvent& event) {
+  app.internals().plugins.for_each([&](const Plugin& plugin) { plugin.run_event(app, event); });
+}
+
 }  // namespace
 
 ManagedState& AppHandle::managed_state() const { return state_->managed_state; }
@@ -175,6 +179,10 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};
+  std::weak_ptr<detail::AppState> weak = state;
+  state->runtime->set_run_event_listener([weak](const RunEvent& event) {
+    if (auto state = weak.lock()) deliver_run_event(AppHandle(state), event);
+  });
   // The builder carries no menu of its own: the default bar stands until the setup step replaces it.
   install_menu(*state, default_menu(state->context.package_info));
   if (state->context.assets) state->context.assets->setup();
@@ -245,5 +253,7 @@ std::expected<void, Error> App::run_setup_step() const {
 void App::deliver_menu_event(const MenuEvent& event) const {
   for (const auto& listener : handle_.internals().menu_event_listeners) listener(handle_, event);
 }
+
+void App::deliver_run_event(const RunEvent& event) const { trellis::deliver_run_event(handle_, event); }
 
 }  // namespace trellis

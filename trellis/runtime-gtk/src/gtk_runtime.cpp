@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "gtk_window.hpp"
+#include "process_arguments.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
+#include "trellis/plugin.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -58,6 +60,9 @@ GtkRuntime::GtkRuntime(GObjectPtr<GtkApplication> app, std::string identifier)
   install_native_actions();
   signals_.push_back(
       connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate", [this](GApplication*) { activate(); }));
+  signals_.push_back(connect_signal<void(GApplication*, gpointer, gint, gchar*)>(
+      G_APPLICATION(app_.get()), "open",
+      [this](GApplication*, gpointer files, gint count, gchar*) { open(static_cast<GFile**>(files), count); }));
 }
 
 GtkRuntime::~GtkRuntime() = default;
@@ -68,7 +73,14 @@ bool GtkRuntime::on_main_thread() const { return std::this_thread::get_id() == m
 
 void GtkRuntime::run(std::move_only_function<void()> ready) {
   ready_ = std::move(ready);
-  const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+  // GApplication reads the URLs to open from the arguments; when another instance already owns
+  // the application's bus name it hands them (or the activation) over and returns at once.
+  std::vector<std::string> arguments = process_arguments();
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()),
+                                       arguments.empty() ? nullptr : argv.data());
   std::optional<int> requested;
   {
     std::scoped_lock lock(exit_mutex_);
@@ -88,6 +100,21 @@ void GtkRuntime::activate() {
   activated_ = true;
   auto ready = std::move(ready_);
   if (ready) ready();
+}
+
+void GtkRuntime::open(GFile** files, int count) {
+  // A first start with URLs gets `open` instead of `activate`: start the application first.
+  activate();
+  RunEvent event{RunEvent::Kind::opened, {}};
+  for (int i = 0; i < count; ++i) {
+    GCharPtr uri(g_file_get_uri(files[i]));
+    if (uri) event.urls.emplace_back(uri.get());
+  }
+  if (on_run_event_) on_run_event_(event);
+}
+
+void GtkRuntime::set_run_event_listener(std::function<void(const RunEvent&)> listener) {
+  on_run_event_ = std::move(listener);
 }
 
 void GtkRuntime::quit(int exit_code) {
@@ -158,7 +185,7 @@ std::expected<std::unique_ptr<Runtime>, Error> create_runtime(const ApplicationC
     const std::string name = display ? display : "";
     return std::unexpected(Error("cannot open the display `" + name + "`", "DisplayUnavailable(" + debug_quoted(name) + ")"));
   }
-  auto app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  auto app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   GError* raw_error = nullptr;
   if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
     GErrorPtr error(raw_error);

@@ -42,6 +42,7 @@ class GtkRuntime final : public Runtime {
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+  void set_run_event_listener(std::function<void(const RunEvent&)> listener) override;
 
   GtkApplication* application() const { return app_.get(); }
   const std::string& identifier() const { return identifier_; }
@@ -50,6 +51,7 @@ class GtkRuntime final : public Runtime {
 
  private:
   void activate();
+  void open(GFile** files, int count);
   void install_native_actions();
 
   GObjectPtr<GtkApplication> app_;
@@ -61,6 +63,7 @@ class GtkRuntime final : public Runtime {
   std::mutex exit_mutex_;
   std::move_only_function<void()> ready_;
   bool activated_ = false;
+  std::function<void(const RunEvent&)> on_run_event_;
   std::function<void(const MenuEvent&)> on_menu_choice_;
   std::vector<std::string> menu_actions_;
   std::vector<std::string> accelerated_actions_;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "trellis/plugin.hpp"
+
 namespace trellis::headless {
 
 HeadlessRuntime::HeadlessRuntime() : main_thread_(std::this_thread::get_id()) {}
@@ -60,6 +62,25 @@ std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_win
   }
   window->load(window->request().url);
   return window;
+}
+
+void HeadlessRuntime::set_run_event_listener(std::function<void(const RunEvent&)> listener) {
+  std::scoped_lock lock(mutex_);
+  on_run_event_ = std::move(listener);
+}
+
+void HeadlessRuntime::open_urls(std::vector<std::string> urls) {
+  post_to_main([this, urls = std::move(urls)]() mutable {
+    std::string entry = "open:";
+    for (const std::string& url : urls) entry += " " + url;
+    append_log(std::move(entry));
+    std::function<void(const RunEvent&)> listener;
+    {
+      std::scoped_lock lock(mutex_);
+      listener = on_run_event_;
+    }
+    if (listener) listener(RunEvent{RunEvent::Kind::opened, std::move(urls)});
+  });
 }
 
 std::size_t HeadlessRuntime::pump() {

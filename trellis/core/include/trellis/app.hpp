@@ -73,6 +73,8 @@ class App {
   std::expected<void, Error> run_setup_step() const;
   // Delivers a menu event to every listener, in the order they were added.
   void deliver_menu_event(const MenuEvent& event) const;
+  // Delivers a run event to every plug-in's run-event hook, in registration order. Main thread.
+  void deliver_run_event(const RunEvent& event) const;
 
  private:
   friend class AppBuilder;

@@ -11,6 +11,8 @@
 
 namespace trellis {
 
+struct RunEvent;
+
 // What the framework needs of a platform: the main thread and its loop, the application menu and
 // windows with their web views. A runtime lives in its own package (runtime-gtk,
 // runtime-headless); nothing in core knows which one runs.
@@ -35,6 +37,9 @@ class Runtime {
   // Makes a window and its web view, which starts loading the request's address. Called on the
   // main thread.
   virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) = 0;
+  // Where the platform's run events go (the system opened the application with URLs, ...), on the
+  // main thread. Set once, before the loop runs; a platform without such events ignores it.
+  virtual void set_run_event_listener(std::function<void(const RunEvent&)>) {}
 };
 
 // Makes the runtime of a run; fails when the platform cannot be started (no display, ...).

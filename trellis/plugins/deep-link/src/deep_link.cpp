@@ -1,24 +1,39 @@
 #include "trellis/plugins/deep_link.hpp"
 
-#include "trellis/command_table.hpp"
+#include "commands.hpp"
+#include "deep_link_settings.hpp"
+#include "deep_links.hpp"
+#include "trellis/context.hpp"
 
 namespace trellis::plugins::deep_link {
 namespace {
 
-// The commands the plug-in answers; their behaviour is not built yet.
-constexpr CommandEntry command_table[] = {
-    {"get_current", &not_available_yet},
-    {"is_registered", &not_available_yet},
-    {"register", &not_available_yet},
-    {"unregister", &not_available_yet},
-};
+std::expected<void, Error> store_links(const AppHandle& app, PluginApi api) {
+  auto schemes = read_schemes(api.settings);
+  if (!schemes) return std::unexpected(Error(std::move(schemes.error())));
+  app.manage(DeepLinks(std::move(*schemes), app.package_info().package_name + ".desktop"));
+  return {};
+}
 
-bool handle(Invocation& invocation) { return handle_from_table(plugin_name, command_table, invocation); }
+// Run events and page loads come on the main thread.
+void run_event(const AppHandle& app, const RunEvent& event) {
+  if (event.kind != RunEvent::Kind::opened) return;
+  if (const auto* links = app.try_state<DeepLinks>()) links->opened(app, event.urls);
+}
+
+void page_loaded(const WebviewRef& webview, const std::string&) {
+  if (const auto* links = webview.app.try_state<DeepLinks>()) links->page_loaded(webview.app);
+}
 
 }  // namespace
 
 Plugin init() {
-  return build_or_exit(std::move(PluginBuilder(std::string(plugin_name)).invoke_handler(&handle).accept_settings()));
+  return build_or_exit(std::move(PluginBuilder(std::string(plugin_name))
+                                     .invoke_handler(&handle)
+                                     .setup(&store_links)
+                                     .accept_settings()
+                                     .on_run_event(&run_event)
+                                     .on_page_load(&page_loaded)));
 }
 
 }  // namespace trellis::plugins::deep_link

@@ -73,6 +73,11 @@ class HeadlessRuntime : public Runtime {
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+  void set_run_event_listener(std::function<void(const RunEvent&)> listener) override;
+
+  // The system opens the application with these URLs: an `opened` run event, queued for the main
+  // thread and logged as "open: URL URL ...".
+  void open_urls(std::vector<std::string> urls);
 
   // Runs the queued work, including work queued while pumping; returns how many items ran.
   std::size_t pump();
@@ -102,6 +107,7 @@ class HeadlessRuntime : public Runtime {
   std::vector<std::string> log_;
   std::optional<Menu> menu_;
   std::function<void(const MenuEvent&)> on_menu_choice_;
+  std::function<void(const RunEvent&)> on_run_event_;
   std::map<std::string, std::shared_ptr<HeadlessWindow>> windows_;
 };
 

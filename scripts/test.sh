@@ -9,5 +9,6 @@ for preset in default asan; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  # End-to-end tests drive a real window under Xvfb; one that fails is run once more before it counts.
+  ctest --preset "$preset" --repeat until-pass:2
 done

@@ -313,7 +313,9 @@ std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef&
                                                            " holds no items"));
     if (item->kind() == MenuKind::menu) return std::unexpected(Error("a menu bar cannot be an item of a menu"));
     if (item->contains(*menu)) return std::unexpected(Error("a menu cannot contain itself"));
-    const std::string subject = item->id().empty() ? item->text : item->id();
+    const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
+                                : item->id().empty()                          ? item->text
+                                                                              : item->id();
     if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::append, subject); !admitted) {
       return admitted;
     }

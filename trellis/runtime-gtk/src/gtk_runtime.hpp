@@ -69,6 +69,7 @@ class GtkRuntime final : public Runtime {
   bool activated_ = false;
   std::function<void(const MenuEvent&)> on_menu_choice_;
   std::optional<Menu> app_menu_;
+  GObjectPtr<GMenu> menubar_;
   std::optional<AboutMetadata> about_;
   std::vector<std::string> menu_actions_;
   std::vector<std::string> accelerated_actions_;

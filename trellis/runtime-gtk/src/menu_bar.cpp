@@ -137,20 +137,25 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
   app_menu_ = menu;
   about_.reset();
 
-  auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+  // One model for the life of the runtime: a window takes the application's menubar model when it
+  // is made and keeps that one, so a new bar goes into it rather than replacing it.
+  const bool first = !menubar_;
+  if (first) menubar_ = GObjectPtr<GMenu>::adopt(g_menu_new());
+  GMenu* bar = menubar_.get();
+  g_menu_remove_all(bar);
   for (const MenuItem& entry : menu.items) {
     if (entry.kind != MenuItemKind::submenu) {
       // A plain item on the bar itself: a section of one.
-      append_items(bar.get(), {entry}, false);
+      append_items(bar, {entry}, false);
       continue;
     }
     auto items = GObjectPtr<GMenu>::adopt(g_menu_new());
     if (entry.enabled) append_items(items.get(), entry.items, entry.windows_menu);
-    g_menu_append_submenu(bar.get(), entry.text.c_str(), G_MENU_MODEL(items.get()));
+    g_menu_append_submenu(bar, entry.text.c_str(), G_MENU_MODEL(items.get()));
   }
   // Without a desktop shell that shows it, each GtkApplicationWindow puts this bar above its
   // content, so every window of the application shows it.
-  gtk_application_set_menubar(app_.get(), G_MENU_MODEL(bar.get()));
+  if (first) gtk_application_set_menubar(app_.get(), G_MENU_MODEL(bar));
 }
 
 void GtkRuntime::render_app_menu_again() {

@@ -63,6 +63,16 @@ MenuRef item_entity(MenuKind kind, std::string id, std::string text, bool enable
   return entity;
 }
 
+// The runtime shows a chosen check item toggled; the entity follows, so that a later rendering
+// and the page's is_checked agree with what is shown.
+void toggle_check_items(const MenuRef& menu, const std::string& id) {
+  if (!menu) return;
+  for (const MenuRef& item : menu->items) {
+    if (item->kind() == MenuKind::check && item->id() == id) item->checked = !item->checked;
+    if (item->holds_items()) toggle_check_items(item, id);
+  }
+}
+
 // Choices of custom items reach the listeners as messages of the loop: one at a time, on the
 // main thread, after the native menu's own handler has returned.
 std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
@@ -74,6 +84,8 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
       auto state = weak.lock();
       if (!state) return;
       const AppHandle app(state);
+      toggle_check_items(state->menus.app_menu(), event.id);
+      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id);
       for (const auto& listener : state->menu_event_listeners) listener(app, event);
     });
   };

@@ -106,8 +106,10 @@ TEST_F(MenuArea, MakesEveryKindAndInstallsAPageMadeBar) {
   EXPECT_EQ(call("get", R"({"rid":)" + bar + R"(,"id":"none"})").json, "null");
 
   app->runtime().choose_menu_item("open");
+  app->runtime().choose_menu_item("wrap");
   app->runtime().pump();
-  EXPECT_EQ(chosen, std::vector<std::string>{"open"});
+  EXPECT_EQ(chosen, (std::vector<std::string>{"open", "wrap"}));
+  EXPECT_EQ(call("is_checked", R"({"rid":)" + check + "}").json, "false") << "choosing a check item toggles it";
 }
 
 TEST_F(MenuArea, ChangesReachTheShownBar) {

@@ -392,6 +392,13 @@ def scenario_menu(checks, reports, display, artifacts, program):
     time.sleep(0.5)
     checks.expect("still minimized after reload", map_state(display, window), "IsUnMapped")
 
+    # The standard About item shows the desktop's About panel with the package information.
+    checks.expect("about activated", program.activate_action("trellis-about").returncode, 0)
+    about = find_window(display, "^About Corvane$")
+    time.sleep(0.5)
+    screenshot(display, artifacts, "about")
+    checks.truth("about panel", about)
+
 
 SCENARIOS = {
     "menu": scenario_menu,

@@ -151,7 +151,15 @@ class Program:
         self.env = env
         self.log_path = os.path.join(artifacts, "program.log")
         self.log = open(self.log_path, "wb")
-        launcher = ["dbus-run-session", "--"] if bus == "own" else []
+        self.bus_file = os.path.join(self.home, "bus-address")
+        if bus == "own":
+            # The session bus's address is kept so that the driver can reach the program's actions.
+            wrapper = ["sh", "-c", 'printf %s "$DBUS_SESSION_BUS_ADDRESS" > "$0"; exec "$@"', self.bus_file]
+            launcher = ["dbus-run-session", "--", *wrapper]
+        else:
+            with open(self.bus_file, "w") as f:
+                f.write(env.get("DBUS_SESSION_BUS_ADDRESS", ""))
+            launcher = []
         self.proc = subprocess.Popen([*launcher, *command], env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
 
@@ -159,6 +167,21 @@ class Program:
         """A second start of the program, as the desktop makes it; gives its exit status."""
         return subprocess.run([self.command[0], *arguments], env=self.env, stdout=self.log,
                               stderr=subprocess.STDOUT, timeout=timeout).returncode
+
+    def activate_action(self, action):
+        """Activates one of the application's actions over its session bus, as choosing the menu
+        item bound to it does."""
+        with open(self.bus_file) as f:
+            address = f.read()
+        names = subprocess.run(["gdbus", "call", "--address", address, "--dest", "org.freedesktop.DBus",
+                                "--object-path", "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"],
+                               capture_output=True, text=True, timeout=30).stdout
+        app_id = next(n for n in re.findall(r"'([^']+)'", names)
+                      if not n.startswith((":", "org.freedesktop", "org.a11y", "org.gtk")))
+        path = "/" + app_id.replace(".", "/")
+        return subprocess.run(["gdbus", "call", "--address", address, "--dest", app_id, "--object-path", path,
+                               "--method", "org.gtk.Actions.Activate", action, "[]", "{}"],
+                              capture_output=True, text=True, timeout=30)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -227,7 +250,7 @@ def check_dark(checks, name, display, artifacts, window, dark):
         checks.truth(f"{name}: the {part} is {'dark' if dark else 'light'}", (level < 0.35) == dark, f"luminance {level:.2f}")
 
 
-def scenario_window(checks, reports, display, artifacts):
+def scenario_window(checks, reports, display, artifacts, program):
     window = find_window(display)
     box = geometry(display, window)
     checks.expect("size", (box["width"], box["height"]), (1280, 820))
@@ -251,7 +274,7 @@ def scenario_window(checks, reports, display, artifacts):
     check_dark(checks, "window", display, artifacts, window, dark=True)
 
 
-def scenario_commands(checks, reports, display, artifacts):
+def scenario_commands(checks, reports, display, artifacts, program):
     find_window(display)
     reports.wait("done", timeout=60)
     expected = {
@@ -289,7 +312,7 @@ def scenario_commands(checks, reports, display, artifacts):
     checks.expect("page errors", reports.values.get("page-error"), None)
 
 
-def scenario_theme(checks, reports, display, artifacts):
+def scenario_theme(checks, reports, display, artifacts, program):
     window = find_window(display)
     checks.expect("starts dark", reports.wait("start"), {"dark": True, "theme": "dark"})
     check_dark(checks, "theme-start", display, artifacts, window, dark=True)
@@ -309,14 +332,14 @@ def scenario_theme(checks, reports, display, artifacts):
     checks.expect("follows the desktop", reports.wait("none"), {"dark": False, "theme": "light"})
 
 
-def scenario_acl(checks, reports, display, artifacts):
+def scenario_acl(checks, reports, display, artifacts, program):
     find_window(display)
     reports.wait("done")
     for key in ["plugin:sql|execute", "plugin:haptics|vibrate", "plugin:window|close", "save_and_open_ics"]:
         checks.expect(key, reports.wait(key), {"err": f"Command {key} not allowed by ACL"})
 
 
-def scenario_other_origin(checks, reports, display, artifacts):
+def scenario_other_origin(checks, reports, display, artifacts, program):
     find_window(display)
     for where in ["frame", "top"]:
         answers = reports.wait(where, timeout=60)
@@ -400,9 +423,82 @@ START_LINK = "corvane://open/from-the-start"
 SCRIPTS = {"deep-link-start": "deep-link"}
 ARGUMENTS = {"deep-link-start": [START_LINK]}
 BUSES = {"deep-link": "shared", "deep-link-start": "shared", "notify": "shared", "no-bus": "none"}
-WITH_PROGRAM = {"quit", "deep-link", "deep-link-start", "notify", "no-bus"}
+
+def map_state(display, window):
+    return geometry(display, window)["map"]
+
+
+def minimize(display, window):
+    """Without a window manager nobody answers the iconify request that `xdotool windowminimize`
+    sends to the root window, and the window stays on screen. Unmapping it is what a window
+    manager does to iconify; GDK then marks the window iconified as it would under one, and
+    deiconifying maps it again."""
+    display.run("xdotool", "windowminimize", window)
+    time.sleep(0.3)
+    if map_state(display, window) == "IsViewable":
+        display.run("xdotool", "windowunmap", window)
+        time.sleep(0.3)
+
+
+# The actions behind the two custom items, numbered in the order the bar shows them.
+SETTINGS_ACTION, RELOAD_ACTION = "trellis-item-0", "trellis-item-1"
+
+
+def scenario_menu(checks, reports, display, artifacts, program):
+    window = find_window(display)
+    first = reports.wait("ready-1")
+    time.sleep(0.5)
+    box = geometry(display, window)
+    screenshot(display, artifacts, "menu-bar")
+    # The menu bar takes a strip above the web view.
+    checks.truth("a menu bar above the page", 15 <= box["height"] - first["innerHeight"] <= 60,
+                 f"window {box['height']}, page {first['innerHeight']}")
+    display.run("xdotool", "mousemove", str(box["x"] + 30), str(box["y"] + 10), "click", "1")
+    time.sleep(0.5)
+    screenshot(display, artifacts, "menu-open")
+    display.run("xdotool", "key", "Escape")
+    time.sleep(0.3)
+
+    # A minimized (unmapped) window takes no keys, on any X desktop: the menu item is chosen
+    # through its action instead, which is what the accelerator and the menu both activate.
+    minimize(display, window)
+    checks.expect("minimized", map_state(display, window), "IsUnMapped")
+    activated = program.activate_action(SETTINGS_ACTION)
+    checks.expect("settings activated", activated.returncode, 0)
+    event = reports.wait("settings-event-1-1")
+    checks.expect("settings event", event, {"event": "corvane://settings", "payload": None, "hash": "#/settings"})
+    time.sleep(0.5)
+    checks.expect("restored", map_state(display, window), "IsViewable")
+    checks.expect("one settings event", "settings-event-1-2" in reports.values, False)
+    screenshot(display, artifacts, "settings")
+
+    # Control+comma on the restored window: the route again, and one more event.
+    display.run("xdotool", "key", "--window", window, "ctrl+comma")
+    checks.expect("ctrl+comma", reports.wait("settings-event-1-2"),
+                  {"event": "corvane://settings", "payload": None, "hash": "#/settings"})
+    time.sleep(0.5)
+    checks.expect("one event per choice", "settings-event-1-3" in reports.values, False)
+
+    display.run("xdotool", "key", "--window", window, "ctrl+r")
+    checks.expect("ctrl+r reloads", reports.wait("ready-2")["hash"], "#/settings")
+
+    minimize(display, window)
+    checks.expect("minimized again", map_state(display, window), "IsUnMapped")
+    checks.expect("reload activated", program.activate_action(RELOAD_ACTION).returncode, 0)
+    checks.expect("reloaded while minimized", reports.wait("ready-3")["hash"], "#/settings")
+    time.sleep(0.5)
+    checks.expect("still minimized after reload", map_state(display, window), "IsUnMapped")
+
+    # The standard About item shows the desktop's About panel with the package information.
+    checks.expect("about activated", program.activate_action("trellis-about").returncode, 0)
+    about = find_window(display, "^About Corvane$")
+    time.sleep(0.5)
+    screenshot(display, artifacts, "about")
+    checks.truth("about panel", about)
+
 
 SCENARIOS = {
+    "menu": scenario_menu,
     "window": scenario_window,
     "commands": scenario_commands,
     "theme": scenario_theme,
@@ -438,8 +534,7 @@ def main():
     program = Program([args.program, *ARGUMENTS.get(args.scenario, [])], display, artifacts, bus)
     checks = Checks()
     try:
-        extra = (program,) if args.scenario in WITH_PROGRAM else ()
-        SCENARIOS[args.scenario](checks, reports, display, artifacts, *extra)
+        SCENARIOS[args.scenario](checks, reports, display, artifacts, program)
     except Exception as error:  # a page that never reported, a window that never came
         checks.failed.append(repr(error))
         print(f"FAIL {error!r}")

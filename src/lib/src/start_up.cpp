@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "corvane_os_lib/app_command_handler.hpp"
+#include "corvane_os_lib/menu_bar.hpp"
+#include "corvane_os_lib/settings_route.hpp"
 #include "plugin_audio_session/lib.hpp"
 #include "plugin_healthkit/lib.hpp"
 #include "plugin_location_visits/lib.hpp"
@@ -30,7 +32,8 @@ trellis::AppBuilder assemble_builder() {
   builder.plugin(published::deep_link::init());
   builder.plugin(published::opener::Builder().open_js_links_on_click(true).build());
   builder.invoke_handler(&handle_app_command);
-  // The application's setup step (the menu bar) and menu-event listener go here.
+  builder.setup(&setup_app);
+  builder.on_menu_event(&handle_menu_event);
   return builder;
 }
 

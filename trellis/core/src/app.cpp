@@ -12,16 +12,6 @@
 namespace trellis {
 namespace {
 
-void install_menu(detail::AppState& state, const Menu& menu) {
-  std::weak_ptr<detail::AppState> weak = state.weak_from_this();
-  state.runtime->set_app_menu(menu, [weak](const MenuEvent& event) {
-    auto state = weak.lock();
-    if (!state) return;
-    const AppHandle app(state);
-    for (const auto& listener : state->menu_event_listeners) listener(app, event);
-  });
-}
-
 std::string start_url(const WindowUrl& url) {
   if (url.kind == WindowUrl::Kind::external) return url.value;
   std::string_view path = url.value;
@@ -117,10 +107,10 @@ std::expected<void, Error> AppHandle::emit_to(std::string_view target, std::stri
 
 void AppHandle::set_menu(const Menu& menu) const {
   if (state_->runtime->on_main_thread()) {
-    install_menu(*state_, menu);
+    detail::install_menu_snapshot(*this, menu);
     return;
   }
-  state_->runtime->post_to_main([state = state_, menu] { install_menu(*state, menu); });
+  state_->runtime->post_to_main([state = state_, menu] { detail::install_menu_snapshot(AppHandle(state), menu); });
 }
 
 namespace detail {
@@ -176,6 +166,7 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->menu_event_listeners = std::move(menu_event_listeners_);
   state->plugins.add_core_area(detail::event_area());
   state->plugins.add_core_area(detail::window_area());
+  state->plugins.add_core_area(detail::menu_area());
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};
@@ -184,7 +175,7 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
     if (auto state = weak.lock()) deliver_run_event(AppHandle(state), event);
   });
   // The builder carries no menu of its own: the default bar stands until the setup step replaces it.
-  install_menu(*state, default_menu(state->context.package_info));
+  detail::install_menu_snapshot(app.handle(), default_menu(state->context.package_info));
   if (state->context.assets) state->context.assets->setup();
   if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins); !result) {
     return std::unexpected(std::move(result.error()));
@@ -215,6 +206,7 @@ App::~App() {
   state.managed_state.clear();
   state.plugins.clear();
   state.menu_event_listeners.clear();
+  state.menus.clear();
   state.windows.clear();
 }
 

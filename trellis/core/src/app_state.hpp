@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "event_registry.hpp"
+#include "menu_registry.hpp"
 #include "plugin_registry.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
@@ -24,6 +25,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
   std::vector<MenuEventListener> menu_event_listeners;
   WindowRegistry windows;
   EventRegistry events;
+  MenuRegistry menus;
   AsyncRuntime async_runtime;
 };
 

@@ -156,6 +156,21 @@ std::expected<std::optional<std::string>, InvalidArgs> CommandArgs::optional_str
   return (*value)->get<std::string>();
 }
 
+std::expected<std::optional<bool>, InvalidArgs> CommandArgs::optional_bool(std::string_view key) const {
+  auto value = member(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value || (*value)->is_null()) return std::nullopt;
+  if (!(*value)->is_boolean()) return std::unexpected(fail(key, invalid_type_message(**value, "a boolean")));
+  return (*value)->get<bool>();
+}
+
+std::expected<bool, InvalidArgs> CommandArgs::required_bool(std::string_view key) const {
+  auto value = optional_bool(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value) return std::unexpected(missing(key));
+  return **value;
+}
+
 std::expected<std::vector<Json>, InvalidArgs> CommandArgs::required_values(
     std::string_view key) const {
   auto array = required_array(key);

@@ -4,8 +4,9 @@
 
 namespace trellis::detail {
 
-// The framework's own command areas, addressed as "plugin:event|..." and "plugin:window|...".
+// The framework's own command areas, addressed as "plugin:" + area name + "|...".
 Plugin event_area();
 Plugin window_area();
+Plugin menu_area();
 
 }  // namespace trellis::detail

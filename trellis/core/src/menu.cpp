@@ -1,28 +1,416 @@
 #include "trellis/menu.hpp"
 
-namespace trellis {
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <future>
 
-MenuItem MenuItem::custom(std::string id, std::string text, std::optional<std::string> accelerator) {
-  return {std::move(id), std::move(text), std::move(accelerator), std::nullopt, true};
+#include "app_state.hpp"
+#include "trellis/app_handle.hpp"
+#include "trellis/runtime.hpp"
+
+namespace trellis {
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
 }
 
-MenuItem MenuItem::native(PredefinedItem item, std::string text, std::optional<std::string> accelerator) {
-  return {{}, std::move(text), std::move(accelerator), item, true};
+bool is_named_key(std::string_view key) {
+  static constexpr std::array<std::string_view, 20> names = {
+      "enter", "return", "tab", "space", "backspace", "delete", "escape", "esc", "insert", "up",
+      "down", "left", "right", "home", "end", "pageup", "pagedown", "plus", "minus", "period"};
+  const std::string name = lower(key);
+  if (std::ranges::find(names, name) != names.end()) return true;
+  // F1 to F24
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return false;
+  if (!std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+  const int number = std::stoi(name.substr(1));
+  return number >= 1 && number <= 24 && name[1] != '0';
+}
+
+// Carries the operation to the main thread and waits for it; at once when already there.
+template <class Result>
+Result on_main(const AppHandle& app, std::move_only_function<Result()> work) {
+  Runtime& runtime = app.runtime();
+  if (runtime.on_main_thread()) return work();
+  auto promise = std::make_shared<std::promise<Result>>();
+  auto result = promise->get_future();
+  runtime.post_to_main([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
+  return result.get();
+}
+
+std::expected<MenuRef, Error> create_entity(const AppHandle& app, MenuOperation operation, MenuRef entity,
+                                            std::string_view subject) {
+  return on_main<std::expected<MenuRef, Error>>(
+      app, [app, operation, entity = std::move(entity), subject = std::string(subject)]()
+               -> std::expected<MenuRef, Error> {
+        if (auto admitted = app.runtime().admit_menu_operation(operation, subject); !admitted) {
+          return std::unexpected(std::move(admitted.error()));
+        }
+        return entity;
+      });
+}
+
+MenuRef item_entity(MenuKind kind, std::string id, std::string text, bool enabled,
+                    std::optional<std::string> accelerator) {
+  auto entity = std::make_shared<MenuEntity>(kind, std::move(id));
+  entity->text = std::move(text);
+  entity->enabled = enabled;
+  if (accelerator && parse_accelerator(*accelerator)) entity->accelerator = std::move(accelerator);
+  return entity;
+}
+
+// The runtime shows a chosen check item toggled; the entity follows, so that a later rendering
+// and the page's is_checked agree with what is shown.
+void toggle_check_items(const MenuRef& menu, const std::string& id) {
+  if (!menu) return;
+  for (const MenuRef& item : menu->items) {
+    if (item->kind() == MenuKind::check && item->id() == id) item->checked = !item->checked;
+    if (item->holds_items()) toggle_check_items(item, id);
+  }
+}
+
+// Choices of custom items reach the listeners as messages of the loop: one at a time, on the
+// main thread, after the native menu's own handler has returned.
+std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
+  std::weak_ptr<detail::AppState> weak = app.internals().weak_from_this();
+  return [weak](const MenuEvent& event) {
+    auto state = weak.lock();
+    if (!state) return;
+    state->runtime->post_to_main([weak, event] {
+      auto state = weak.lock();
+      if (!state) return;
+      const AppHandle app(state);
+      toggle_check_items(state->menus.app_menu(), event.id);
+      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id);
+      for (const auto& listener : state->menu_event_listeners) listener(app, event);
+    });
+  };
+}
+
+MenuRef entities_of(const MenuItem& item) {
+  MenuKind kind = MenuKind::item;
+  switch (item.kind) {
+    case MenuItemKind::custom: kind = MenuKind::item; break;
+    case MenuItemKind::check: kind = MenuKind::check; break;
+    case MenuItemKind::icon: kind = MenuKind::icon; break;
+    case MenuItemKind::predefined: kind = MenuKind::predefined; break;
+    case MenuItemKind::submenu: kind = MenuKind::submenu; break;
+  }
+  auto entity = std::make_shared<MenuEntity>(kind, item.id);
+  entity->text = item.text;
+  entity->enabled = item.enabled;
+  entity->checked = item.checked;
+  entity->accelerator = item.accelerator;
+  entity->predefined = item.predefined;
+  entity->icon = item.icon;
+  for (const MenuItem& child : item.items) entity->items.push_back(entities_of(child));
+  return entity;
+}
+
+}  // namespace
+
+std::string_view standard_label(PredefinedItem item) {
+  switch (item) {
+    case PredefinedItem::about: return "About";
+    case PredefinedItem::separator: return "";
+    case PredefinedItem::services: return "Services";
+    case PredefinedItem::hide: return "Hide";
+    case PredefinedItem::hide_others: return "Hide Others";
+    case PredefinedItem::show_all: return "Show All";
+    case PredefinedItem::quit: return "Quit";
+    case PredefinedItem::undo: return "Undo";
+    case PredefinedItem::redo: return "Redo";
+    case PredefinedItem::cut: return "Cut";
+    case PredefinedItem::copy: return "Copy";
+    case PredefinedItem::paste: return "Paste";
+    case PredefinedItem::select_all: return "Select All";
+    case PredefinedItem::fullscreen: return "Toggle Full Screen";
+    case PredefinedItem::minimize: return "Minimize";
+    case PredefinedItem::maximize: return "Maximize";
+    case PredefinedItem::close_window: return "Close Window";
+  }
+  return "";
+}
+
+std::optional<Accelerator> parse_accelerator(std::string_view text) {
+  Accelerator accelerator;
+  bool have_key = false;
+  while (!text.empty()) {
+    // The key may itself be "+": "CmdOrCtrl++" ends in the key "+".
+    const auto plus = text.find('+', 1);
+    const std::string_view part = text.substr(0, plus);
+    text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
+    if (have_key) return std::nullopt;  // the key comes last
+    const std::string name = lower(part);
+    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" || name == "cmd" ||
+        name == "command") {
+      accelerator.primary = true;
+    } else if (name == "shift") {
+      accelerator.shift = true;
+    } else if (name == "alt" || name == "option") {
+      accelerator.alt = true;
+    } else if (name == "super" || name == "meta") {
+      accelerator.super = true;
+    } else if (text.empty() && part.size() == 1 && std::isgraph(static_cast<unsigned char>(part[0]))) {
+      accelerator.key = std::string(part);
+      have_key = true;
+    } else if (text.empty() && is_named_key(part)) {
+      accelerator.key = std::string(part);
+      have_key = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!have_key) return std::nullopt;
+  return accelerator;
+}
+
+MenuItem MenuItem::custom(std::string id, std::string text, std::optional<std::string> accelerator) {
+  MenuItem item;
+  item.id = std::move(id);
+  item.text = std::move(text);
+  item.accelerator = std::move(accelerator);
+  return item;
+}
+
+MenuItem MenuItem::native(PredefinedItem predefined, std::string text, std::optional<std::string> accelerator) {
+  MenuItem item;
+  item.kind = MenuItemKind::predefined;
+  item.text = std::move(text);
+  item.accelerator = std::move(accelerator);
+  item.predefined = predefined;
+  return item;
+}
+
+MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
+  MenuItem item;
+  item.kind = MenuItemKind::submenu;
+  item.text = std::move(text);
+  item.items = std::move(items);
+  return item;
 }
 
 Menu default_menu(const PackageInformation& package) {
   // Edit items carry no accelerator: the web view handles those keys itself, in text fields too.
   return Menu{{
-      Submenu{package.name, {MenuItem::native(PredefinedItem::quit, "Quit " + package.name, "CmdOrCtrl+Q")}},
-      Submenu{"Edit",
-              {MenuItem::native(PredefinedItem::undo, "Undo"), MenuItem::native(PredefinedItem::redo, "Redo"),
-               MenuItem::separator(), MenuItem::native(PredefinedItem::cut, "Cut"),
-               MenuItem::native(PredefinedItem::copy, "Copy"), MenuItem::native(PredefinedItem::paste, "Paste"),
-               MenuItem::native(PredefinedItem::select_all, "Select All")}},
-      Submenu{"Window",
-              {MenuItem::native(PredefinedItem::minimize, "Minimize", "CmdOrCtrl+M"), MenuItem::separator(),
-               MenuItem::native(PredefinedItem::close_window, "Close Window", "CmdOrCtrl+W")}},
+      MenuItem::submenu(package.name, {MenuItem::native(PredefinedItem::quit, "Quit " + package.name, "CmdOrCtrl+Q")}),
+      MenuItem::submenu("Edit",
+                        {MenuItem::native(PredefinedItem::undo, "Undo"), MenuItem::native(PredefinedItem::redo, "Redo"),
+                         MenuItem::separator(), MenuItem::native(PredefinedItem::cut, "Cut"),
+                         MenuItem::native(PredefinedItem::copy, "Copy"),
+                         MenuItem::native(PredefinedItem::paste, "Paste"),
+                         MenuItem::native(PredefinedItem::select_all, "Select All")}),
+      MenuItem::submenu("Window", {MenuItem::native(PredefinedItem::minimize, "Minimize", "CmdOrCtrl+M"),
+                                   MenuItem::separator(),
+                                   MenuItem::native(PredefinedItem::close_window, "Close Window", "CmdOrCtrl+W")}),
   }};
 }
+
+std::string_view menu_kind_name(MenuKind kind) {
+  switch (kind) {
+    case MenuKind::menu: return "Menu";
+    case MenuKind::submenu: return "Submenu";
+    case MenuKind::item: return "MenuItem";
+    case MenuKind::predefined: return "Predefined";
+    case MenuKind::check: return "Check";
+    case MenuKind::icon: return "Icon";
+  }
+  return "";
+}
+
+bool MenuEntity::contains(const MenuEntity& other) const {
+  if (this == &other) return true;
+  return std::ranges::any_of(items, [&](const MenuRef& item) { return item->contains(other); });
+}
+
+MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
+  MenuItem item;
+  switch (entity.kind()) {
+    case MenuKind::menu:
+    case MenuKind::submenu: item.kind = MenuItemKind::submenu; break;
+    case MenuKind::item: item.kind = MenuItemKind::custom; break;
+    case MenuKind::predefined: item.kind = MenuItemKind::predefined; break;
+    case MenuKind::check: item.kind = MenuItemKind::check; break;
+    case MenuKind::icon: item.kind = MenuItemKind::icon; break;
+  }
+  item.id = entity.id();
+  item.text = entity.text;
+  item.enabled = entity.enabled;
+  item.checked = entity.checked;
+  item.accelerator = entity.accelerator;
+  item.predefined = entity.predefined;
+  item.icon = entity.icon;
+  if (entity.predefined == PredefinedItem::about) {
+    const PackageInformation& package = app.package_info();
+    item.about = AboutMetadata{package.name, package.version.text(), package.authors, package.description,
+                               std::nullopt};
+    const WindowIcon& icon = app.internals().context.default_window_icon;
+    if (!icon.rgba.empty()) item.about->icon = icon;
+  }
+  item.windows_menu = app.internals().menus.is_windows_menu(entity);
+  for (const MenuRef& child : entity.items) item.items.push_back(snapshot_item(app, *child));
+  return item;
+}
+
+Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu) {
+  Menu snapshot;
+  for (const MenuRef& child : menu.items) snapshot.items.push_back(snapshot_item(app, *child));
+  return snapshot;
+}
+
+std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+                                               std::optional<std::string> accelerator) {
+  const std::string subject = id;
+  return create_entity(app, MenuOperation::create_item,
+                       item_entity(MenuKind::item, std::move(id), std::move(text), enabled, std::move(accelerator)),
+                       subject);
+}
+
+std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+                                                bool checked, std::optional<std::string> accelerator) {
+  auto entity = item_entity(MenuKind::check, id, std::move(text), enabled, std::move(accelerator));
+  entity->checked = checked;
+  return create_entity(app, MenuOperation::create_item, std::move(entity), id);
+}
+
+std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+                                               std::optional<std::string> icon,
+                                               std::optional<std::string> accelerator) {
+  auto entity = item_entity(MenuKind::icon, id, std::move(text), enabled, std::move(accelerator));
+  entity->icon = std::move(icon);
+  return create_entity(app, MenuOperation::create_item, std::move(entity), id);
+}
+
+std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app, PredefinedItem predefined,
+                                                     std::optional<std::string> label) {
+  std::string text = label ? std::move(*label) : std::string(standard_label(predefined));
+  auto entity = item_entity(MenuKind::predefined, {}, text, true, std::nullopt);
+  entity->predefined = predefined;
+  return create_entity(app, MenuOperation::create_item, std::move(entity),
+                       predefined == PredefinedItem::separator ? "separator" : text);
+}
+
+std::expected<MenuRef, Error> create_submenu(const AppHandle& app, std::string text, bool enabled,
+                                             const std::vector<MenuRef>& items) {
+  auto entity = std::make_shared<MenuEntity>(MenuKind::submenu, std::string{});
+  entity->text = text;
+  entity->enabled = enabled;
+  auto submenu = create_entity(app, MenuOperation::create_submenu, std::move(entity), text);
+  if (!submenu) return submenu;
+  for (const MenuRef& item : items) {
+    if (auto appended = append_menu_item(app, *submenu, item); !appended) {
+      return std::unexpected(std::move(appended.error()));
+    }
+  }
+  return submenu;
+}
+
+std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app, const std::vector<MenuRef>& items) {
+  auto bar = create_entity(app, MenuOperation::create_menu_bar, std::make_shared<MenuEntity>(MenuKind::menu, ""), "");
+  if (!bar) return bar;
+  for (const MenuRef& item : items) {
+    if (auto appended = append_menu_item(app, *bar, item); !appended) return std::unexpected(std::move(appended.error()));
+  }
+  return bar;
+}
+
+std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item,
+                                            std::size_t position) {
+  return on_main<std::expected<void, Error>>(app, [app, menu, item, position]() -> std::expected<void, Error> {
+    if (!menu->holds_items()) return std::unexpected(Error("a " + std::string(menu_kind_name(menu->kind())) +
+                                                           " holds no items"));
+    if (item->kind() == MenuKind::menu) return std::unexpected(Error("a menu bar cannot be an item of a menu"));
+    if (item->contains(*menu)) return std::unexpected(Error("a menu cannot contain itself"));
+    const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
+                                : item->id().empty()                          ? item->text
+                                                                              : item->id();
+    if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::append, subject); !admitted) {
+      return admitted;
+    }
+    const auto at = std::min(position, menu->items.size());
+    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
+    return {};
+  });
+}
+
+std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item) {
+  return insert_menu_item(app, menu, item, menu->items.size());
+}
+
+std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu) {
+  return on_main<std::expected<void, Error>>(app, [app, submenu]() -> std::expected<void, Error> {
+    if (submenu->kind() != MenuKind::submenu) return std::unexpected(Error("only a submenu can be the windows menu"));
+    if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::register_windows_menu, submenu->text);
+        !admitted) {
+      return admitted;
+    }
+    app.internals().menus.set_windows_menu(submenu);
+    return {};
+  });
+}
+
+std::expected<MenuRef, Error> install_app_menu(const AppHandle& app, const MenuRef& bar) {
+  return on_main<std::expected<MenuRef, Error>>(app, [app, bar]() -> std::expected<MenuRef, Error> {
+    if (bar->kind() != MenuKind::menu) return std::unexpected(Error("only a menu bar can be the application menu"));
+    if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::install, ""); !admitted) {
+      return std::unexpected(std::move(admitted.error()));
+    }
+    MenuRef replaced = app.internals().menus.replace_app_menu(bar);
+    app.runtime().set_app_menu(snapshot_menu(app, *bar), choice_handler(app));
+    return replaced;
+  });
+}
+
+std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window, const MenuRef& bar) {
+  return on_main<std::expected<MenuRef, Error>>(
+      app, [app, window = std::string(window), bar]() -> std::expected<MenuRef, Error> {
+        if (bar->kind() != MenuKind::menu) return std::unexpected(Error("only a menu bar can be a window's menu"));
+        if (!app.get_window(window)) return std::unexpected(Error("window not found: " + window));
+        if (auto set = app.runtime().set_window_menu(window, snapshot_menu(app, *bar), choice_handler(app)); !set) {
+          return std::unexpected(std::move(set.error()));
+        }
+        return app.internals().menus.replace_window_menu(window, bar);
+      });
+}
+
+std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window, const MenuRef& menu,
+                                      std::optional<std::pair<double, double>> position) {
+  return on_main<std::expected<void, Error>>(
+      app, [app, window = std::string(window), menu, position]() -> std::expected<void, Error> {
+        if (!menu->holds_items()) return std::unexpected(Error("only a menu or submenu can pop up"));
+        if (!app.get_window(window)) return std::unexpected(Error("window not found: " + window));
+        return app.runtime().popup_menu(window, snapshot_menu(app, *menu), position, choice_handler(app));
+      });
+}
+
+void refresh_menus(const AppHandle& app) {
+  detail::MenuRegistry& menus = app.internals().menus;
+  if (MenuRef bar = menus.app_menu()) app.runtime().set_app_menu(snapshot_menu(app, *bar), choice_handler(app));
+  for (const auto& [window, bar] : menus.window_menus()) {
+    if (bar) (void)app.runtime().set_window_menu(window, snapshot_menu(app, *bar), choice_handler(app));
+  }
+}
+
+MenuRef default_menu_entities(const AppHandle& app) {
+  auto bar = std::make_shared<MenuEntity>(MenuKind::menu, "");
+  for (const MenuItem& item : default_menu(app.package_info()).items) bar->items.push_back(entities_of(item));
+  return bar;
+}
+
+
+namespace detail {
+
+void install_menu_snapshot(const AppHandle& app, const Menu& menu) {
+  auto bar = std::make_shared<MenuEntity>(MenuKind::menu, "");
+  for (const MenuItem& item : menu.items) bar->items.push_back(entities_of(item));
+  app.internals().menus.replace_app_menu(bar);
+  app.runtime().set_app_menu(menu, choice_handler(app));
+}
+
+}  // namespace detail
 
 }  // namespace trellis

@@ -164,20 +164,20 @@ TEST(Menu, TheDefaultBarHasTheApplicationSubmenuEditAndWindow) {
   PackageInformation package;
   package.name = "Corvane";
   const Menu menu = default_menu(package);
-  ASSERT_EQ(menu.submenus.size(), 3u);
-  EXPECT_EQ(menu.submenus[0].text, "Corvane");
-  ASSERT_EQ(menu.submenus[0].items.size(), 1u);
-  EXPECT_EQ(menu.submenus[0].items[0].predefined, PredefinedItem::quit);
-  EXPECT_EQ(menu.submenus[0].items[0].text, "Quit Corvane");
-  EXPECT_EQ(menu.submenus[1].text, "Edit");
-  EXPECT_EQ(menu.submenus[2].text, "Window");
+  ASSERT_EQ(menu.items.size(), 3u);
+  EXPECT_EQ(menu.items[0].text, "Corvane");
+  ASSERT_EQ(menu.items[0].items.size(), 1u);
+  EXPECT_EQ(menu.items[0].items[0].predefined, PredefinedItem::quit);
+  EXPECT_EQ(menu.items[0].items[0].text, "Quit Corvane");
+  EXPECT_EQ(menu.items[1].text, "Edit");
+  EXPECT_EQ(menu.items[2].text, "Window");
 }
 
 TEST(Menu, TheSetupStepReplacesTheDefaultBarAndCustomChoicesReachTheListeners) {
   std::vector<std::string> chosen;
   AppBuilder builder;
   builder.setup([](const AppHandle& app) -> std::expected<void, Error> {
-    app.set_menu(Menu{{Submenu{"Corvane", {MenuItem::custom("settings", "Settings…", "CmdOrCtrl+,")}}}});
+    app.set_menu(Menu{{MenuItem::submenu("Corvane", {MenuItem::custom("settings", "Settings…", "CmdOrCtrl+,")})}});
     return {};
   });
   builder.on_menu_event([&](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
@@ -187,6 +187,8 @@ TEST(Menu, TheSetupStepReplacesTheDefaultBarAndCustomChoicesReachTheListeners) {
   EXPECT_EQ(log.front(), "menu: Corvane|Edit|Window");
   EXPECT_EQ(log.back(), "menu: Corvane");
   app->runtime().choose_menu_item("settings");
+  EXPECT_TRUE(chosen.empty()) << "a choice reaches the listeners as a message of the loop";
+  app->runtime().pump();
   EXPECT_EQ(chosen, std::vector<std::string>{"settings"});
 }
 

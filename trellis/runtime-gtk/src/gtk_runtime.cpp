@@ -125,13 +125,83 @@ void GtkRuntime::quit(int exit_code) {
   post_to_main([app = app_] { g_application_quit(G_APPLICATION(app.get())); });
 }
 
+void GtkRuntime::show_about_dialog() {
+  GtkWidget* dialog = gtk_about_dialog_new();
+  GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
+  if (about_) {
+    gtk_about_dialog_set_program_name(about, about_->name.c_str());
+    gtk_about_dialog_set_version(about, about_->version.c_str());
+    if (!about_->comments.empty()) gtk_about_dialog_set_comments(about, about_->comments.c_str());
+    if (!about_->authors.empty()) {
+      const char* authors[] = {about_->authors.c_str(), nullptr};
+      gtk_about_dialog_set_authors(about, authors);
+    }
+    if (const auto& icon = about_->icon; icon && icon->rgba.size() >= std::size_t{4} * icon->width * icon->height) {
+      // The pixels are the program's constant data; the pixbuf copies them so it owns what it shows.
+      auto borrowed = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+          icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
+          static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr));
+      auto logo = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_copy(borrowed.get()));
+      gtk_about_dialog_set_logo(about, logo.get());
+    }
+  }
+  if (GtkWindow* parent = gtk_application_get_active_window(app_.get())) {
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
+  }
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
 void GtkRuntime::install_native_actions() {
   struct NativeAction {
     const char* name;
     void (*run)(GtkApplication* app);
   };
+  auto about = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-about", nullptr));
+  signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
+      about.get(), "activate", [this](GSimpleAction*, GVariant*) { show_about_dialog(); }));
+  g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(about.get()));
+
+  auto present = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-present-window", G_VARIANT_TYPE_UINT32));
+  signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
+      present.get(), "activate", [app = app_.get()](GSimpleAction*, GVariant* id) {
+        if (GtkWindow* window = gtk_application_get_window_by_id(app, g_variant_get_uint32(id))) {
+          gtk_window_present(window);
+        }
+      }));
+  g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(present.get()));
+
   static constexpr NativeAction actions[] = {
       {"trellis-quit", [](GtkApplication* app) { g_application_quit(G_APPLICATION(app)); }},
+      // Services, hiding the other applications and showing them again have no meaning on this
+      // desktop: the items stay, and do nothing.
+      {"trellis-services", [](GtkApplication*) {}},
+      {"trellis-hide-others", [](GtkApplication*) {}},
+      {"trellis-show-all", [](GtkApplication*) {}},
+      {"trellis-hide", [](GtkApplication* app) {
+         for (GList* window = gtk_application_get_windows(app); window; window = window->next) {
+           gtk_window_iconify(GTK_WINDOW(window->data));
+         }
+       }},
+      {"trellis-fullscreen", [](GtkApplication* app) {
+         GtkWindow* window = gtk_application_get_active_window(app);
+         GdkWindow* surface = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+         if (!surface) return;
+         if (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) {
+           gtk_window_unfullscreen(window);
+         } else {
+           gtk_window_fullscreen(window);
+         }
+       }},
+      {"trellis-maximize", [](GtkApplication* app) {
+         if (GtkWindow* window = gtk_application_get_active_window(app)) {
+           if (gtk_window_is_maximized(window)) {
+             gtk_window_unmaximize(window);
+           } else {
+             gtk_window_maximize(window);
+           }
+         }
+       }},
       {"trellis-undo", [](GtkApplication* app) {
          if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
        }},
@@ -171,6 +241,7 @@ void GtkRuntime::install_native_actions() {
 std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(WindowRequest request) {
   auto window = GtkWindowBackend::create(*this, std::move(request));
   if (!window) return std::unexpected(std::move(window.error()));
+  render_app_menu_again();
   return std::shared_ptr<WindowBackend>(std::move(*window));
 }
 

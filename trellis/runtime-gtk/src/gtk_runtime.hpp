@@ -53,6 +53,12 @@ class GtkRuntime final : public Runtime {
   void activate();
   void open(GFile** files, int count);
   void install_native_actions();
+  void show_about_dialog();
+  void clear_menu_actions();
+  void append_items(GMenu* menu, const std::vector<MenuItem>& items, bool windows_menu);
+  std::string add_custom_action(const MenuItem& item);
+  // Again from the last snapshot: the windows menu lists a window made since.
+  void render_app_menu_again();
 
   GObjectPtr<GtkApplication> app_;
   std::string identifier_;
@@ -65,6 +71,9 @@ class GtkRuntime final : public Runtime {
   bool activated_ = false;
   std::function<void(const RunEvent&)> on_run_event_;
   std::function<void(const MenuEvent&)> on_menu_choice_;
+  std::optional<Menu> app_menu_;
+  GObjectPtr<GMenu> menubar_;
+  std::optional<AboutMetadata> about_;
   std::vector<std::string> menu_actions_;
   std::vector<std::string> accelerated_actions_;
   std::vector<SignalConnection> menu_signals_;

@@ -6,6 +6,31 @@
 
 namespace trellis::headless {
 
+namespace {
+
+std::string_view operation_name(MenuOperation operation) {
+  switch (operation) {
+    case MenuOperation::create_item: return "create_item";
+    case MenuOperation::create_submenu: return "create_submenu";
+    case MenuOperation::append: return "append";
+    case MenuOperation::register_windows_menu: return "register_windows_menu";
+    case MenuOperation::create_menu_bar: return "create_menu_bar";
+    case MenuOperation::install: return "install";
+  }
+  return "";
+}
+
+std::string titles_of(const Menu& menu) {
+  std::string titles;
+  for (const MenuItem& item : menu.items) {
+    if (!titles.empty()) titles.push_back('|');
+    titles += item.text;
+  }
+  return titles;
+}
+
+}  // namespace
+
 HeadlessRuntime::HeadlessRuntime() : main_thread_(std::this_thread::get_id()) {}
 
 void HeadlessRuntime::post_to_main(std::move_only_function<void()> work) {
@@ -34,17 +59,61 @@ void HeadlessRuntime::quit(int exit_code) {
 }
 
 void HeadlessRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
-  std::string titles;
-  for (const Submenu& submenu : menu.submenus) {
-    if (!titles.empty()) titles.push_back('|');
-    titles += submenu.text;
-  }
+  const std::string titles = titles_of(menu);
   {
     std::scoped_lock lock(mutex_);
     menu_ = menu;
     on_menu_choice_ = std::move(on_choice);
   }
   append_log("menu: " + titles);
+}
+
+std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation operation, std::string_view subject) {
+  std::string entry(operation_name(operation));
+  if (!subject.empty()) entry.append(" ").append(subject);
+  std::scoped_lock lock(mutex_);
+  const std::size_t index = menu_operations_asked_++;
+  if (fail_menu_operation && *fail_menu_operation == index) {
+    return std::unexpected(Error("menu operation refused: " + entry));
+  }
+  menu_operations_.push_back(std::move(entry));
+  return {};
+}
+
+std::expected<void, Error> HeadlessRuntime::set_window_menu(std::string_view window, const Menu& menu,
+                                                            std::function<void(const MenuEvent&)> on_choice) {
+  {
+    std::scoped_lock lock(mutex_);
+    window_menus_.insert_or_assign(std::string(window), menu);
+    on_menu_choice_ = std::move(on_choice);
+  }
+  append_log("menu " + std::string(window) + ": " + titles_of(menu));
+  return {};
+}
+
+std::expected<void, Error> HeadlessRuntime::popup_menu(std::string_view window, const Menu& menu,
+                                                       std::optional<std::pair<double, double>> position,
+                                                       std::function<void(const MenuEvent&)> on_choice) {
+  {
+    std::scoped_lock lock(mutex_);
+    on_menu_choice_ = std::move(on_choice);
+  }
+  std::string entry = "popup " + std::string(window) + ": " + titles_of(menu);
+  if (position) entry += " at " + std::to_string(position->first) + "," + std::to_string(position->second);
+  append_log(std::move(entry));
+  return {};
+}
+
+std::optional<Menu> HeadlessRuntime::window_menu(const std::string& label) const {
+  std::scoped_lock lock(mutex_);
+  auto it = window_menus_.find(label);
+  if (it == window_menus_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> HeadlessRuntime::menu_operations() const {
+  std::scoped_lock lock(mutex_);
+  return menu_operations_;
 }
 
 std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_window(WindowRequest request) {

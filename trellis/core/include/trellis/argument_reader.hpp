@@ -46,6 +46,8 @@ class CommandArgs {
   std::expected<std::optional<std::vector<std::string>>, InvalidArgs> optional_strings(
       std::string_view key) const;
   std::expected<std::optional<std::string>, InvalidArgs> optional_string(std::string_view key) const;
+  std::expected<std::optional<bool>, InvalidArgs> optional_bool(std::string_view key) const;
+  std::expected<bool, InvalidArgs> required_bool(std::string_view key) const;
   // A list of JSON values of any kind, each taken as it stands.
   std::expected<std::vector<Json>, InvalidArgs> required_values(std::string_view key) const;
 

@@ -1,45 +1,179 @@
 #pragma once
 
+#include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "trellis/context.hpp"
+#include "trellis/error.hpp"
 
 namespace trellis {
+
+class AppHandle;
 
 // A choice of a custom menu item, by the item's id.
 struct MenuEvent {
   std::string id;
 };
 
-// Items whose action the runtime carries out natively; choosing one sends no menu event.
-enum class PredefinedItem { separator, quit, undo, redo, cut, copy, paste, select_all, minimize, close_window };
+// Standard items: the runtime carries out their action natively; choosing one sends no menu event.
+enum class PredefinedItem {
+  about,
+  separator,
+  services,
+  hide,
+  hide_others,
+  show_all,
+  quit,
+  undo,
+  redo,
+  cut,
+  copy,
+  paste,
+  select_all,
+  fullscreen,
+  minimize,
+  maximize,
+  close_window,
+};
 
+// The label a standard item shows when it is given none ("" for the separator).
+std::string_view standard_label(PredefinedItem item);
+
+// An accelerator as read from "CmdOrCtrl+Shift+R": modifiers, then one key. CmdOrCtrl, Cmd and
+// Ctrl all stand for the platform's primary modifier (Control on Linux).
+struct Accelerator {
+  bool primary = false;
+  bool shift = false;
+  bool alt = false;
+  bool super = false;
+  // One printable ASCII character as written ("," "R"), or a named key ("F5", "Enter", "Space",
+  // "Tab", "Escape", "Backspace", "Delete", "Up", "PageDown", "Home", "Plus", ...).
+  std::string key;
+};
+
+// nullopt for text that is not an accelerator; such an item goes without one.
+std::optional<Accelerator> parse_accelerator(std::string_view text);
+
+// What the About item's panel shows.
+struct AboutMetadata {
+  std::string name;
+  std::string version;
+  std::string authors;
+  std::string comments;
+  std::optional<WindowIcon> icon;
+};
+
+enum class MenuItemKind { custom, check, icon, predefined, submenu };
+
+// A menu as a runtime renders it: a snapshot of the framework's menu entities, taken each time a
+// shown menu is installed or changes.
 struct MenuItem {
-  std::string id;    // a custom item's id, sent with its menu event; empty for a predefined item
+  MenuItemKind kind = MenuItemKind::custom;
+  std::string id;  // a custom, check or icon item's id, sent with its menu event
   std::string text;
-  std::optional<std::string> accelerator;  // "CmdOrCtrl+Q": the runtime maps CmdOrCtrl to its primary modifier
+  std::optional<std::string> accelerator;  // only text that parse_accelerator reads
   std::optional<PredefinedItem> predefined;
   bool enabled = true;
+  bool checked = false;
+  std::optional<std::string> icon;  // an icon item's icon, by its icon-theme name
+  std::optional<AboutMetadata> about;
+  bool windows_menu = false;  // a submenu in which the runtime lists the application's windows
+  std::vector<MenuItem> items;  // a submenu's
 
   static MenuItem custom(std::string id, std::string text, std::optional<std::string> accelerator = {});
   static MenuItem native(PredefinedItem item, std::string text, std::optional<std::string> accelerator = {});
   static MenuItem separator() { return native(PredefinedItem::separator, {}); }
+  static MenuItem submenu(std::string text, std::vector<MenuItem> items);
 };
 
-struct Submenu {
-  std::string text;
-  std::vector<MenuItem> items;
-};
-
-// The application menu bar: its submenus from left to right.
+// A menu bar (or a menu to pop up): its entries from left to right, normally submenus.
 struct Menu {
-  std::vector<Submenu> submenus;
+  std::vector<MenuItem> items;
 };
 
 // The framework's default menu bar: the application submenu (titled with the product name, with
 // Quit), Edit and Window. It stands until the application installs its own.
 Menu default_menu(const PackageInformation& package);
+
+// The kinds of the framework's menu entities; the names are the ones the page uses.
+enum class MenuKind { menu, submenu, item, predefined, check, icon };
+std::string_view menu_kind_name(MenuKind kind);
+
+// One entity of the menu layer: a menu bar, a submenu or an item. Entities are shared: the
+// framework, the menus that hold one and the page's resource ids keep it alive. Read and changed
+// on the main thread only.
+class MenuEntity {
+ public:
+  MenuEntity(MenuKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
+
+  MenuKind kind() const { return kind_; }
+  const std::string& id() const { return id_; }
+  bool holds_items() const { return kind_ == MenuKind::menu || kind_ == MenuKind::submenu; }
+
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+  std::optional<std::string> accelerator;
+  std::optional<PredefinedItem> predefined;
+  std::optional<std::string> icon;
+  std::vector<std::shared_ptr<MenuEntity>> items;
+
+  // Whether `other` is this entity or lies somewhere below it.
+  bool contains(const MenuEntity& other) const;
+
+ private:
+  MenuKind kind_;
+  std::string id_;
+};
+
+using MenuRef = std::shared_ptr<MenuEntity>;
+
+// The snapshot of an entity as runtimes take it, with standard labels and the About panel filled
+// in from the application's package information.
+MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity);
+Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu);
+
+// The operations of the menu layer. Each runs on the main thread: called elsewhere it is carried
+// there and waited for (so never call one from another thread while the main thread waits on it).
+// The runtime may refuse any of them (Runtime::admit_menu_operation); the error is handed back.
+std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id, std::string text,
+                                               bool enabled, std::optional<std::string> accelerator);
+std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id, std::string text,
+                                                bool enabled, bool checked, std::optional<std::string> accelerator);
+std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id, std::string text,
+                                               bool enabled, std::optional<std::string> icon,
+                                               std::optional<std::string> accelerator);
+// Without a label the item shows standard_label(item).
+std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app, PredefinedItem item,
+                                                     std::optional<std::string> label);
+// Appends the items one by one; the first failed append ends it with that error.
+std::expected<MenuRef, Error> create_submenu(const AppHandle& app, std::string text, bool enabled,
+                                             const std::vector<MenuRef>& items);
+std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app, const std::vector<MenuRef>& items);
+// Inserts at `position` (appends when it is past the end). Refuses an item into something that is
+// not a menu or submenu, and an item that holds the menu (a menu that would contain itself).
+std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item,
+                                            std::size_t position);
+std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item);
+// Registers the submenu as the menu in which the application's open windows are listed.
+std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu);
+// Installs the bar as the application menu, shown in every window of the application, and gives
+// the bar it replaced (nullptr for the framework's default bar or none).
+std::expected<MenuRef, Error> install_app_menu(const AppHandle& app, const MenuRef& bar);
+// The bar as the menu of one window only; gives the window's menu it replaced.
+std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window, const MenuRef& bar);
+// Shows the menu as a context menu in the window, at the position or the pointer.
+std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window, const MenuRef& menu,
+                                      std::optional<std::pair<double, double>> position);
+// After an entity that may be shown has changed: the shown menus are rendered again. Main thread.
+void refresh_menus(const AppHandle& app);
+
+// The framework's default bar, as entities.
+MenuRef default_menu_entities(const AppHandle& app);
 
 }  // namespace trellis

@@ -3,6 +3,9 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "trellis/config.hpp"
 #include "trellis/error.hpp"
@@ -12,6 +15,8 @@
 namespace trellis {
 
 struct RunEvent;
+// The menu layer's operations, as a runtime is asked to admit them.
+enum class MenuOperation { create_item, create_submenu, append, register_windows_menu, create_menu_bar, install };
 
 // What the framework needs of a platform: the main thread and its loop, the application menu and
 // windows with their web views. A runtime lives in its own package (runtime-gtk,
@@ -34,6 +39,29 @@ class Runtime {
   // Installs the application menu, replacing the one before; choices of custom items reach
   // `on_choice` on the main thread. Called on the main thread.
   virtual void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) = 0;
+  // Asked on the main thread before the menu layer carries out an operation (`subject`: the item's
+  // id or label, the submenu's title); a runtime whose menu system cannot take it refuses.
+  virtual std::expected<void, Error> admit_menu_operation(MenuOperation operation, std::string_view subject) {
+    (void)operation;
+    (void)subject;
+    return {};
+  }
+  // Gives one window a menu bar of its own in place of the application menu. Main thread.
+  virtual std::expected<void, Error> set_window_menu(std::string_view window, const Menu& menu,
+                                                     std::function<void(const MenuEvent&)> on_choice) {
+    (void)menu;
+    (void)on_choice;
+    return std::unexpected(Error("this runtime has no menu per window (`" + std::string(window) + "`)"));
+  }
+  // Pops the menu up in the window, at the position (logical pixels) or at the pointer. Main thread.
+  virtual std::expected<void, Error> popup_menu(std::string_view window, const Menu& menu,
+                                                std::optional<std::pair<double, double>> position,
+                                                std::function<void(const MenuEvent&)> on_choice) {
+    (void)menu;
+    (void)position;
+    (void)on_choice;
+    return std::unexpected(Error("this runtime cannot pop up menus (`" + std::string(window) + "`)"));
+  }
   // Makes a window and its web view, which starts loading the request's address. Called on the
   // main thread.
   virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) = 0;

@@ -72,6 +72,12 @@ class HeadlessRuntime : public Runtime {
   [[noreturn]] void run(std::move_only_function<void()> ready) override;
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
+  std::expected<void, Error> admit_menu_operation(MenuOperation operation, std::string_view subject) override;
+  std::expected<void, Error> set_window_menu(std::string_view window, const Menu& menu,
+                                             std::function<void(const MenuEvent&)> on_choice) override;
+  std::expected<void, Error> popup_menu(std::string_view window, const Menu& menu,
+                                        std::optional<std::pair<double, double>> position,
+                                        std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
   void set_run_event_listener(std::function<void(const RunEvent&)> listener) override;
 
@@ -89,13 +95,21 @@ class HeadlessRuntime : public Runtime {
   std::vector<std::string> log() const;
   void append_log(std::string entry);
   std::optional<Menu> menu() const;
-  // The user chooses a custom menu item.
+  std::optional<Menu> window_menu(const std::string& label) const;
+  // The menu operations admitted so far, in order: "create_item settings", "append settings",
+  // "create_submenu Corvane", "register_windows_menu Window", "create_menu_bar", "install".
+  std::vector<std::string> menu_operations() const;
+  // The user chooses a custom menu item of the application menu, a window's menu or the last
+  // menu popped up; its listeners hear of it once the main queue is pumped.
   void choose_menu_item(const std::string& id);
   std::shared_ptr<HeadlessWindow> window(const std::string& label) const;
   // The desktop's own theme, which a window without a theme of its own follows.
   Theme desktop_theme = Theme::light;
   // Makes the next create_window fail with this text.
   std::optional<std::string> fail_next_window;
+  // Refuses the menu operation of this index, counted from 0 over the operations asked from now
+  // on, with "menu operation refused: " + the operation as menu_operations() shows it.
+  std::optional<std::size_t> fail_menu_operation;
 
  private:
   mutable std::mutex mutex_;
@@ -108,6 +122,9 @@ class HeadlessRuntime : public Runtime {
   std::optional<Menu> menu_;
   std::function<void(const MenuEvent&)> on_menu_choice_;
   std::function<void(const RunEvent&)> on_run_event_;
+  std::map<std::string, Menu, std::less<>> window_menus_;
+  std::vector<std::string> menu_operations_;
+  std::size_t menu_operations_asked_ = 0;
   std::map<std::string, std::shared_ptr<HeadlessWindow>> windows_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "event_registry.hpp"
 #include "plugin_registry.hpp"
+#include "resource_table.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
 #include "trellis/context.hpp"
@@ -24,6 +25,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
   std::vector<MenuEventListener> menu_event_listeners;
   WindowRegistry windows;
   EventRegistry events;
+  ResourceTable resources;
   AsyncRuntime async_runtime;
 };
 

@@ -42,6 +42,9 @@ class GtkRuntime final : public Runtime {
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+  std::vector<Monitor> monitors() const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const override;
 
   GtkApplication* application() const { return app_.get(); }
   const std::string& identifier() const { return identifier_; }

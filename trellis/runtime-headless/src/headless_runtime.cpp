@@ -62,6 +62,15 @@ std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_win
   return window;
 }
 
+std::vector<Monitor> HeadlessRuntime::monitors() const { return desktop_monitors; }
+
+std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const { return pointer; }
+
+std::expected<DecodedImage, Error> HeadlessRuntime::decode_image(std::span<const std::uint8_t> bytes) const {
+  if (!image_decoder) return std::unexpected(Error("the headless runtime decodes no images"));
+  return image_decoder(bytes);
+}
+
 std::size_t HeadlessRuntime::pump() {
   std::size_t ran = 0;
   for (;;) {

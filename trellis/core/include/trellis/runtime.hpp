@@ -3,6 +3,10 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "trellis/config.hpp"
 #include "trellis/error.hpp"
@@ -10,6 +14,29 @@
 #include "trellis/window.hpp"
 
 namespace trellis {
+
+// A display of the desktop, in physical pixels.
+struct Monitor {
+  std::optional<std::string> name;  // the model as the display reports it, when it does
+  PhysicalPosition position;
+  PhysicalSize size;
+  // The part that windows may take: without panels and docks.
+  PhysicalPosition work_area_position;
+  PhysicalSize work_area_size;
+  double scale_factor = 1;
+  bool primary = false;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// The most pixels a decoded image may have (64 MiB of RGBA); larger ones are refused unread.
+inline constexpr std::uint64_t max_image_pixels = 16 * 1024 * 1024;
+
+// Decoded pixels: 8-bit RGBA, row by row, without padding.
+struct DecodedImage {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 
 // What the framework needs of a platform: the main thread and its loop, the application menu and
 // windows with their web views. A runtime lives in its own package (runtime-gtk,
@@ -35,6 +62,12 @@ class Runtime {
   // Makes a window and its web view, which starts loading the request's address. Called on the
   // main thread.
   virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) = 0;
+
+  // The desktop's displays, and where the pointer is, in physical pixels. Called on the main thread.
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<PhysicalPosition> cursor_position() const = 0;
+  // Decodes an encoded image (a PNG file's bytes). Any thread.
+  virtual std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const = 0;
 };
 
 // Makes the runtime of a run; fails when the platform cannot be started (no display, ...).

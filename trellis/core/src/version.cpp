@@ -2,6 +2,8 @@
 
 namespace trellis {
 
-std::string_view framework_version() { return TRELLIS_FRAMEWORK_VERSION; }
+std::string_view framework_version() {
+  return TRELLIS_FRAMEWORK_VERSION;
+}
 
 }  // namespace trellis

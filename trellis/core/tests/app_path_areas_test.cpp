@@ -36,7 +36,8 @@ class AreaTest : public ::testing::Test {
     return app->call({key, headless::json_payload(args)});
   }
   void expect_rows(std::initializer_list<AreaCase> rows) {
-    for (const AreaCase& row : rows) EXPECT_EQ(call(row.key, row.args), row.answer) << row.key << ' ' << row.args;
+    for (const AreaCase& row : rows)
+      EXPECT_EQ(call(row.key, row.args), row.answer) << row.key << ' ' << row.args;
   }
   std::optional<HeadlessApp> app;
 };
@@ -54,7 +55,8 @@ TEST_F(AreaTest, TheApplicationAreaDescribesTheApplication) {
 }
 
 TEST_F(AreaTest, ARunEventListenerReceivesItsEventUntilRemoved) {
-  EXPECT_EQ(call("plugin:app|register_listener", R"({"event": "exit-requested", "handler": 9})"), answers("1"));
+  EXPECT_EQ(call("plugin:app|register_listener", R"({"event": "exit-requested", "handler": 9})"),
+            answers("1"));
   ASSERT_TRUE(app->handle().emit("trellis://app/exit-requested", Json{{"code", 0}}));
   // A page event of the same bare name is another event.
   ASSERT_TRUE(app->handle().emit("exit-requested", nullptr));
@@ -62,7 +64,8 @@ TEST_F(AreaTest, ARunEventListenerReceivesItsEventUntilRemoved) {
       {9, R"({"event":"trellis://app/exit-requested","id":1,"payload":{"code":0}})"}};
   EXPECT_EQ(app->runtime().window("main")->callbacks(), one);
 
-  EXPECT_EQ(call("plugin:app|remove_listener", R"({"event": "exit-requested", "id": 1})"), answers("null"));
+  EXPECT_EQ(call("plugin:app|remove_listener", R"({"event": "exit-requested", "id": 1})"),
+            answers("null"));
   ASSERT_TRUE(app->handle().emit("trellis://app/exit-requested", nullptr));
   EXPECT_EQ(app->runtime().window("main")->callbacks(), one);
 }
@@ -70,13 +73,16 @@ TEST_F(AreaTest, ARunEventListenerReceivesItsEventUntilRemoved) {
 TEST_F(AreaTest, RunEventListenersRefuseBadArguments) {
   expect_rows({
       {"plugin:app|register_listener", R"({"event": "a b", "handler": 1})",
-       fails("invalid args `event` for command `register_listener`: Event name must include only alphanumeric "
+       fails("invalid args `event` for command `register_listener`: Event name must include only "
+             "alphanumeric "
              "characters, `-`, `/`, `:` and `_`.")},
       {"plugin:app|register_listener", R"({"event": "ready"})",
-       fails("invalid args `handler` for command `register_listener`: command register_listener missing required "
+       fails("invalid args `handler` for command `register_listener`: command register_listener "
+             "missing required "
              "key handler")},
       {"plugin:app|remove_listener", R"({"event": "ready", "id": -1})",
-       fails("invalid args `id` for command `remove_listener`: invalid value: integer `-1`, expected u32")},
+       fails("invalid args `id` for command `remove_listener`: invalid value: integer `-1`, "
+             "expected u32")},
   });
 }
 
@@ -89,16 +95,20 @@ TEST_F(AreaTest, PathTextsFollowPosixRules) {
       {"plugin:path|normalize", R"({"path": "/../.."})", answers(R"("/")")},
       {"plugin:path|normalize", R"({"path": "a/.."})", answers(R"(".")")},
       {"plugin:path|normalize", "{}",
-       fails("invalid args `path` for command `normalize`: command normalize missing required key path")},
+       fails("invalid args `path` for command `normalize`: command normalize missing required key "
+             "path")},
       {"plugin:path|join", R"({"paths": ["a", "b/../c", "/d"]})", answers(R"("a/c/d")")},
       {"plugin:path|join", R"({"paths": ["/", "a"]})", answers(R"("/a")")},
       {"plugin:path|join", R"({"paths": ["", ""]})", answers(R"(".")")},
       {"plugin:path|join", R"({"paths": ["a", 1]})",
-       fails("invalid args `paths` for command `join`: invalid type: integer `1`, expected a string")},
-      {"plugin:path|join", "{}", fails("invalid args `paths` for command `join`: command join missing required key paths")},
+       fails("invalid args `paths` for command `join`: invalid type: integer `1`, expected a "
+             "string")},
+      {"plugin:path|join", "{}",
+       fails("invalid args `paths` for command `join`: command join missing required key paths")},
       {"plugin:path|resolve", R"({"paths": ["/a", "b", "../c/"]})", answers(R"("/a/c")")},
       {"plugin:path|resolve", R"({"paths": ["/a", "/b", "c"]})", answers(R"("/b/c")")},
-      {"plugin:path|resolve", R"({"paths": ["x"]})", answers(Json((std::filesystem::current_path() / "x").string()).dump())},
+      {"plugin:path|resolve", R"({"paths": ["x"]})",
+       answers(Json((std::filesystem::current_path() / "x").string()).dump())},
       {"plugin:path|dirname", R"({"path": "/a/b/"})", answers(R"("/a")")},
       {"plugin:path|dirname", R"({"path": "a"})", answers(R"(".")")},
       {"plugin:path|dirname", R"({"path": "//a"})", answers(R"("/")")},
@@ -111,8 +121,10 @@ TEST_F(AreaTest, PathTextsFollowPosixRules) {
       {"plugin:path|basename", R"({"path": "a/b//"})", answers(R"("b")")},
       {"plugin:path|basename", R"({"path": "//"})", fails("the root `//` has no file name")},
       {"plugin:path|extname", R"({"path": "a/b.tar.gz"})", answers(R"("gz")")},
-      {"plugin:path|extname", R"({"path": "a.d/README"})", fails("the path `a.d/README` has no extension")},
-      {"plugin:path|extname", R"({"path": ".profile"})", fails("the path `.profile` has no extension")},
+      {"plugin:path|extname", R"({"path": "a.d/README"})",
+       fails("the path `a.d/README` has no extension")},
+      {"plugin:path|extname", R"({"path": ".profile"})",
+       fails("the path `.profile` has no extension")},
       {"plugin:path|extname", R"({"path": "b."})", fails("the path `b.` has no extension")},
       {"plugin:path|is_absolute", R"({"path": "/x"})", answers("true")},
       {"plugin:path|is_absolute", R"({"path": "x/"})", answers("false")},
@@ -131,7 +143,8 @@ class BaseDirectoryTest : public AreaTest {
     ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
     for (const char* name : {"XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_BIN_HOME"}) ::unsetenv(name);
     std::ofstream(root / "home" / "conf" / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_MUSIC_DIR=\"relative\"\n"
+        << "# written by "
+           "xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_MUSIC_DIR=\"relative\"\n"
            "XDG_VIDEOS_DIR=\"/media/films\"\n";
     AreaTest::SetUp();
   }
@@ -144,20 +157,26 @@ class BaseDirectoryTest : public AreaTest {
 
 TEST_F(BaseDirectoryTest, DirectoriesResolveByNumberOrName) {
   expect_rows({
-      {"plugin:path|resolve_directory", R"({"directory": 14})", answers(in_home("/.local/share/example.corvane.desktop"))},
+      {"plugin:path|resolve_directory", R"({"directory": 14})",
+       answers(in_home("/.local/share/example.corvane.desktop"))},
       {"plugin:path|resolve_directory", R"({"directory": "appData"})",
        answers(in_home("/.local/share/example.corvane.desktop"))},
-      {"plugin:path|resolve_directory", R"({"directory": "appConfig", "path": "a/../settings.json"})",
+      {"plugin:path|resolve_directory",
+       R"({"directory": "appConfig", "path": "a/../settings.json"})",
        answers(in_home("/conf/example.corvane.desktop/settings.json"))},
       {"plugin:path|resolve_directory", R"({"directory": "appLog"})",
        answers(in_home("/.local/share/example.corvane.desktop/logs"))},
-      {"plugin:path|resolve_directory", R"({"directory": "appCache"})", answers(in_home("/.cache/example.corvane.desktop"))},
+      {"plugin:path|resolve_directory", R"({"directory": "appCache"})",
+       answers(in_home("/.cache/example.corvane.desktop"))},
       {"plugin:path|resolve_directory", R"({"directory": 21})", answers(in_home(""))},
       {"plugin:path|resolve_directory", R"({"directory": "document"})", answers(in_home("/Docs"))},
       {"plugin:path|resolve_directory", R"({"directory": "video"})", answers(R"("/media/films")")},
-      {"plugin:path|resolve_directory", R"({"directory": "desktop"})", answers(in_home("/Desktop"))},
-      {"plugin:path|resolve_directory", R"({"directory": "executable"})", answers(in_home("/.local/bin"))},
-      {"plugin:path|resolve_directory", R"({"directory": "font"})", answers(in_home("/.local/share/fonts"))},
+      {"plugin:path|resolve_directory", R"({"directory": "desktop"})",
+       answers(in_home("/Desktop"))},
+      {"plugin:path|resolve_directory", R"({"directory": "executable"})",
+       answers(in_home("/.local/bin"))},
+      {"plugin:path|resolve_directory", R"({"directory": "font"})",
+       answers(in_home("/.local/share/fonts"))},
   });
 }
 
@@ -173,19 +192,24 @@ TEST_F(BaseDirectoryTest, DirectoriesThisDesktopLacksAndBadNamesAreRefused) {
       {"plugin:path|resolve_directory", R"({"directory": 11})",
        fails("no resource directory: the application's resources are compiled into the program")},
       {"plugin:path|resolve_directory", R"({"directory": 0})",
-       fails("invalid args `directory` for command `resolve_directory`: unknown variant `0`, expected a base "
+       fails("invalid args `directory` for command `resolve_directory`: unknown variant `0`, "
+             "expected a base "
              "directory's name or number")},
       {"plugin:path|resolve_directory", R"({"directory": 24})",
-       fails("invalid args `directory` for command `resolve_directory`: unknown variant `24`, expected a base "
+       fails("invalid args `directory` for command `resolve_directory`: unknown variant `24`, "
+             "expected a base "
              "directory's name or number")},
       {"plugin:path|resolve_directory", R"({"directory": "Home"})",
-       fails("invalid args `directory` for command `resolve_directory`: unknown variant `Home`, expected a base "
+       fails("invalid args `directory` for command `resolve_directory`: unknown variant `Home`, "
+             "expected a base "
              "directory's name or number")},
       {"plugin:path|resolve_directory", R"({"directory": 2.0})",
-       fails("invalid args `directory` for command `resolve_directory`: invalid type: floating point `2.0`, "
+       fails("invalid args `directory` for command `resolve_directory`: invalid type: floating "
+             "point `2.0`, "
              "expected u32")},
       {"plugin:path|resolve_directory", "{}",
-       fails("invalid args `directory` for command `resolve_directory`: command resolve_directory missing required "
+       fails("invalid args `directory` for command `resolve_directory`: command resolve_directory "
+             "missing required "
              "key directory")},
   });
 }

@@ -23,7 +23,9 @@ class WindowQueriesTest : public ::testing::Test {
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
   }
-  InvokeResponse call(const std::string& key, Json args = Json::object()) { return app->call({key, std::move(args)}); }
+  InvokeResponse call(const std::string& key, Json args = Json::object()) {
+    return app->call({key, std::move(args)});
+  }
   void set_main(const WindowState& state) { app->runtime().window("main")->set_state(state); }
   std::optional<HeadlessApp> app;
 };
@@ -36,12 +38,18 @@ struct FlagCommand {
 // Each query answers its own flag: flipping one flag changes that query's answer and no other.
 TEST_F(WindowQueriesTest, EachFlagQueryAnswersItsOwnFlag) {
   const FlagCommand flags[] = {
-      {"is_always_on_top", &WindowState::always_on_top}, {"is_closable", &WindowState::closable},
-      {"is_decorated", &WindowState::decorated},         {"is_enabled", &WindowState::enabled},
-      {"is_focused", &WindowState::focused},             {"is_fullscreen", &WindowState::fullscreen},
-      {"is_maximizable", &WindowState::maximizable},     {"is_maximized", &WindowState::maximized},
-      {"is_minimizable", &WindowState::minimizable},     {"is_minimized", &WindowState::minimized},
-      {"is_resizable", &WindowState::resizable},         {"is_visible", &WindowState::visible},
+      {"is_always_on_top", &WindowState::always_on_top},
+      {"is_closable", &WindowState::closable},
+      {"is_decorated", &WindowState::decorated},
+      {"is_enabled", &WindowState::enabled},
+      {"is_focused", &WindowState::focused},
+      {"is_fullscreen", &WindowState::fullscreen},
+      {"is_maximizable", &WindowState::maximizable},
+      {"is_maximized", &WindowState::maximized},
+      {"is_minimizable", &WindowState::minimizable},
+      {"is_minimized", &WindowState::minimized},
+      {"is_resizable", &WindowState::resizable},
+      {"is_visible", &WindowState::visible},
   };
   const WindowState base;
   for (const FlagCommand& flipped : flags) {
@@ -75,15 +83,18 @@ TEST_F(WindowQueriesTest, GeometryIsAnsweredInPhysicalPixels) {
       {"activity_name", answers("null")},
       {"scene_identifier", answers("null")},
   };
-  for (const auto& [command, answer] : rows) EXPECT_EQ(call("plugin:window|" + command), answer) << command;
+  for (const auto& [command, answer] : rows)
+    EXPECT_EQ(call("plugin:window|" + command), answer) << command;
 }
 
 TEST_F(WindowQueriesTest, ALabelAddressesAnotherWindow) {
   EXPECT_EQ(call("plugin:window|title", {{"label", "other"}}), answers(R"("Other")"));
-  EXPECT_EQ(call("plugin:window|inner_size", {{"label", "other"}}), answers(R"({"height":600,"width":800})"));
+  EXPECT_EQ(call("plugin:window|inner_size", {{"label", "other"}}),
+            answers(R"({"height":600,"width":800})"));
   EXPECT_EQ(call("plugin:window|is_visible", {{"label", "nope"}}), fails("window not found: nope"));
   EXPECT_EQ(call("plugin:window|title", {{"label", 3}}),
-            fails("invalid args `label` for command `title`: invalid type: integer `3`, expected a string"));
+            fails("invalid args `label` for command `title`: invalid type: integer `3`, expected a "
+                  "string"));
   EXPECT_EQ(call("plugin:window|get_all_windows"), answers(R"(["main","other"])"));
   app->runtime().window("other")->close();
   EXPECT_EQ(call("plugin:window|get_all_windows"), answers(R"(["main"])"));
@@ -115,19 +126,24 @@ constexpr const char* right_monitor =
     R"("workArea":{"position":{"x":1920,"y":32},"size":{"height":1408,"width":2560}}})";
 
 TEST_F(MonitorsTest, MonitorsAreListedAndFoundByPoint) {
-  EXPECT_EQ(call("plugin:window|available_monitors"), answers("[" + std::string(left_monitor) + "," + right_monitor + "]"));
+  EXPECT_EQ(call("plugin:window|available_monitors"),
+            answers("[" + std::string(left_monitor) + "," + right_monitor + "]"));
   EXPECT_EQ(call("plugin:window|primary_monitor"), answers(left_monitor));
   const std::pair<Json, InvokeResponse> points[] = {
       {{{"x", 1919.5}, {"y", 0}}, answers(left_monitor)},
       {{{"x", 1920}, {"y", 1439}}, answers(right_monitor)},
       {{{"x", 100}, {"y", 1080}}, answers("null")},
       {{{"x", -1}, {"y", 0}}, answers("null")},
-      {{{"x", 1}}, fails("invalid args `y` for command `monitor_from_point`: command monitor_from_point missing "
-                         "required key y")},
+      {{{"x", 1}},
+       fails(
+           "invalid args `y` for command `monitor_from_point`: command monitor_from_point missing "
+           "required key y")},
       {{{"x", "1"}, {"y", 0}},
-       fails("invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected f64")},
+       fails("invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", "
+             "expected f64")},
   };
-  for (const auto& [point, answer] : points) EXPECT_EQ(call("plugin:window|monitor_from_point", point), answer) << point;
+  for (const auto& [point, answer] : points)
+    EXPECT_EQ(call("plugin:window|monitor_from_point", point), answer) << point;
 }
 
 TEST_F(MonitorsTest, TheCurrentMonitorHoldsMostOfTheWindow) {
@@ -165,14 +181,17 @@ TEST_F(WindowQueriesTest, ToggleMaximizeMaximizesAndRestoresOnlyAMaximizableWind
 }
 
 TEST_F(WindowQueriesTest, WebviewsAreListedWithTheirWindowsAndMeasuredInLogicalPixels) {
-  EXPECT_EQ(call("plugin:webview|get_all_webviews"),
-            answers(R"([{"label":"main","windowLabel":"main"},{"label":"other","windowLabel":"other"}])"));
+  EXPECT_EQ(
+      call("plugin:webview|get_all_webviews"),
+      answers(
+          R"([{"label":"main","windowLabel":"main"},{"label":"other","windowLabel":"other"}])"));
   WindowState state;
   state.webview = LogicalBounds{0, 24.5, 1280, 795.5};
   set_main(state);
   EXPECT_EQ(call("plugin:webview|webview_position"), answers(R"({"x":0.0,"y":24.5})"));
   EXPECT_EQ(call("plugin:webview|webview_size"), answers(R"({"height":795.5,"width":1280.0})"));
-  EXPECT_EQ(call("plugin:webview|webview_size", {{"label", "other"}}), answers(R"({"height":600.0,"width":800.0})"));
+  EXPECT_EQ(call("plugin:webview|webview_size", {{"label", "other"}}),
+            answers(R"({"height":600.0,"width":800.0})"));
   EXPECT_EQ(call("plugin:webview|internal_toggle_devtools"), answers("null"));
   EXPECT_EQ(call("plugin:webview|internal_toggle_devtools", {{"label", "other"}}), answers("null"));
   EXPECT_TRUE(app->runtime().window("main")->describe()->devtools_open);

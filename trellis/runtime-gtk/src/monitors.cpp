@@ -6,9 +6,12 @@ namespace trellis::gtk {
 namespace {
 
 // GDK 3 gives monitor geometry in application (logical) pixels.
-PhysicalPosition scaled_position(const GdkRectangle& rect, int scale) { return {rect.x * scale, rect.y * scale}; }
+PhysicalPosition scaled_position(const GdkRectangle& rect, int scale) {
+  return {rect.x * scale, rect.y * scale};
+}
 PhysicalSize scaled_size(const GdkRectangle& rect, int scale) {
-  return {static_cast<std::uint32_t>(rect.width * scale), static_cast<std::uint32_t>(rect.height * scale)};
+  return {static_cast<std::uint32_t>(rect.width * scale),
+          static_cast<std::uint32_t>(rect.height * scale)};
 }
 
 }  // namespace
@@ -27,8 +30,8 @@ std::vector<Monitor> GtkRuntime::monitors() const {
     const char* model = gdk_monitor_get_model(monitor);
     monitors.push_back(Monitor{model ? std::optional<std::string>(model) : std::nullopt,
                                scaled_position(geometry, scale), scaled_size(geometry, scale),
-                               scaled_position(work_area, scale), scaled_size(work_area, scale), double(scale),
-                               monitor == primary});
+                               scaled_position(work_area, scale), scaled_size(work_area, scale),
+                               double(scale), monitor == primary});
   }
   return monitors;
 }

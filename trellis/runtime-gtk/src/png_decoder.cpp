@@ -14,10 +14,13 @@ namespace {
 constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::uint32_t big_endian(std::span<const std::uint8_t> bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-Error failed(std::string_view why) { return Error("the image cannot be decoded: " + std::string(why)); }
+Error failed(std::string_view why) {
+  return Error("the image cannot be decoded: " + std::string(why));
+}
 
 // A PNG file begins with its signature and then the IHDR chunk, whose data starts with the width
 // and height.
@@ -29,8 +32,9 @@ std::expected<void, Error> check_header(std::span<const std::uint8_t> bytes) {
   const std::uint64_t width = big_endian(bytes.subspan(16, 4));
   const std::uint64_t height = big_endian(bytes.subspan(20, 4));
   if (width * height > max_image_pixels) {
-    return std::unexpected(failed("it is " + std::to_string(width) + " x " + std::to_string(height) +
-                                  " pixels, more than " + std::to_string(max_image_pixels)));
+    return std::unexpected(failed("it is " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels, more than " +
+                                  std::to_string(max_image_pixels)));
   }
   return {};
 }
@@ -40,10 +44,12 @@ std::expected<void, Error> check_header(std::span<const std::uint8_t> bytes) {
 std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> bytes) {
   if (auto header = check_header(bytes); !header) return std::unexpected(std::move(header.error()));
   GError* raw_error = nullptr;
-  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
+  auto loader =
+      GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
   GErrorPtr error(raw_error);
   if (!loader) return std::unexpected(failed(error ? error->message : "no PNG loader"));
-  const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
+  const bool written =
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
   error.reset(raw_error);
   raw_error = nullptr;
   // Closed in every case: a loader dropped unclosed warns.
@@ -53,7 +59,8 @@ std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> byte
     return std::unexpected(failed(error ? error->message : "the PNG data is damaged"));
   }
   GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (!loaded || gdk_pixbuf_get_bits_per_sample(loaded) != 8) return std::unexpected(failed("unsupported pixel format"));
+  if (!loaded || gdk_pixbuf_get_bits_per_sample(loaded) != 8)
+    return std::unexpected(failed("unsupported pixel format"));
   auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
   if (!pixbuf) return std::unexpected(failed("unsupported pixel format"));
 
@@ -66,12 +73,14 @@ std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> byte
   image.height = static_cast<std::uint32_t>(height);
   image.rgba.resize(std::size_t(width) * height * 4);
   for (int row = 0; row < height; ++row) {
-    std::copy_n(pixels + std::size_t(row) * stride, std::size_t(width) * 4, image.rgba.begin() + std::size_t(row) * width * 4);
+    std::copy_n(pixels + std::size_t(row) * stride, std::size_t(width) * 4,
+                image.rgba.begin() + std::size_t(row) * width * 4);
   }
   return image;
 }
 
-std::expected<DecodedImage, Error> GtkRuntime::decode_image(std::span<const std::uint8_t> bytes) const {
+std::expected<DecodedImage, Error> GtkRuntime::decode_image(
+    std::span<const std::uint8_t> bytes) const {
   return decode_png(bytes);
 }
 

@@ -26,17 +26,21 @@ InvokeResponse identifier(const Invocation& call, const CommandArgs&) {
 }
 
 // The program runs as built, from no package of any format, so it reports none.
-InvokeResponse bundle_type(const Invocation&, const CommandArgs&) { return null_answer(); }
+InvokeResponse bundle_type(const Invocation&, const CommandArgs&) {
+  return null_answer();
+}
 
-InvokeResponse supports_multiple_windows(const Invocation&, const CommandArgs&) { return answer(true); }
+InvokeResponse supports_multiple_windows(const Invocation&, const CommandArgs&) {
+  return answer(true);
+}
 
 InvokeResponse register_listener(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return rejected(event.error());
   auto handler = args.required_u32("handler");
   if (!handler) return rejected(handler.error());
-  const auto id =
-      call.webview.app.internals().events.listen(app_event_name(*event), call.webview.label, *handler);
+  const auto id = call.webview.app.internals().events.listen(app_event_name(*event),
+                                                             call.webview.label, *handler);
   return answer(id);
 }
 
@@ -62,8 +66,12 @@ constexpr AreaCommand commands[] = {
 
 }  // namespace
 
-std::string app_event_name(std::string_view event) { return "trellis://app/" + std::string(event); }
+std::string app_event_name(std::string_view event) {
+  return "trellis://app/" + std::string(event);
+}
 
-Plugin app_area() { return area_plugin(area_name, commands); }
+Plugin app_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

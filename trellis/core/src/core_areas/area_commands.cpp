@@ -23,12 +23,16 @@ bool handle_area_call(std::string_view area, std::span<const AreaCommand> table,
 
 Plugin area_plugin(std::string_view area, std::span<const AreaCommand> table) {
   auto plugin = PluginBuilder(std::string(area))
-                    .invoke_handler([area, table](Invocation& call) { return handle_area_call(area, table, call); })
+                    .invoke_handler([area, table](Invocation& call) {
+                      return handle_area_call(area, table, call);
+                    })
                     .build();
   return std::move(*plugin);
 }
 
-InvokeResponse answer(const Json& value) { return answer_of(value); }
+InvokeResponse answer(const Json& value) {
+  return answer_of(value);
+}
 
 std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args) {
   auto event = args.required_string("event");
@@ -40,13 +44,14 @@ std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args)
 }
 
 InvalidArgs invalid_args(const CommandArgs& args, std::string_view key, std::string_view message) {
-  return {"invalid args `" + std::string(key) + "` for command `" + std::string(args.command()) + "`: " +
-          std::string(message)};
+  return {"invalid args `" + std::string(key) + "` for command `" + std::string(args.command()) +
+          "`: " + std::string(message)};
 }
 
 InvalidArgs unknown_variant(const CommandArgs& args, std::string_view key, std::string_view found,
                             std::string_view expected) {
-  return invalid_args(args, key, "unknown variant `" + std::string(found) + "`, expected " + std::string(expected));
+  return invalid_args(
+      args, key, "unknown variant `" + std::string(found) + "`, expected " + std::string(expected));
 }
 
 }  // namespace trellis::detail

@@ -25,8 +25,12 @@ Plugin area_plugin(std::string_view area, std::span<const AreaCommand> table);
 
 // The value, written as JSON text by the JSON library.
 InvokeResponse answer(const Json& value);
-inline InvokeResponse null_answer() { return InvokeResponse::resolve("null"); }
-inline InvokeResponse rejected(const InvalidArgs& error) { return InvokeResponse::reject_text(error.text); }
+inline InvokeResponse null_answer() {
+  return InvokeResponse::resolve("null");
+}
+inline InvokeResponse rejected(const InvalidArgs& error) {
+  return InvokeResponse::reject_text(error.text);
+}
 
 // `event`, a valid event name.
 std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args);

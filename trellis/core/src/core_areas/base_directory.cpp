@@ -43,7 +43,8 @@ std::string_view name_of(BaseDirectory directory) {
 }
 
 std::expected<Path, Error> not_here(BaseDirectory directory, std::string_view why) {
-  return std::unexpected(Error("no " + std::string(name_of(directory)) + " directory: " + std::string(why)));
+  return std::unexpected(
+      Error("no " + std::string(name_of(directory)) + " directory: " + std::string(why)));
 }
 
 // A user directory of xdg-user-dirs ("DESKTOP", "MUSIC", ...) from user-dirs.dirs in the user's

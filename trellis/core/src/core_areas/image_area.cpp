@@ -19,18 +19,22 @@ constexpr std::uintmax_t max_file_bytes = max_invoke_body_bytes;
 
 std::expected<std::uint8_t, std::string> read_byte(const Json& value) {
   if (!value.is_number_integer()) return std::unexpected(invalid_type_message(value, "u8"));
-  const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 255
-                                                   : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 255;
-  if (!in_range) return std::unexpected("invalid value: " + describe_found(value) + ", expected u8");
+  const bool in_range = value.is_number_unsigned()
+                            ? value.get<std::uint64_t>() <= 255
+                            : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 255;
+  if (!in_range)
+    return std::unexpected("invalid value: " + describe_found(value) + ", expected u8");
   return static_cast<std::uint8_t>(value.get<std::uint64_t>());
 }
 
-std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandArgs& args, std::string_view key) {
+std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandArgs& args,
+                                                                 std::string_view key) {
   return args.required_records(key, &read_byte);
 }
 
 InvokeResponse added(const Invocation& call, DecodedImage image) {
-  return answer(call.webview.app.internals().resources.add(std::make_shared<ImageResource>(std::move(image))));
+  return answer(call.webview.app.internals().resources.add(
+      std::make_shared<ImageResource>(std::move(image))));
 }
 
 InvokeResponse decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
@@ -46,12 +50,14 @@ InvokeResponse new_image(const Invocation& call, const CommandArgs& args) {
   if (!width) return rejected(width.error());
   auto height = args.required_u32("height");
   if (!height) return rejected(height.error());
-  if (*width == 0 || *height == 0) return InvokeResponse::reject_text("an image is at least 1 pixel wide and high");
+  if (*width == 0 || *height == 0)
+    return InvokeResponse::reject_text("an image is at least 1 pixel wide and high");
   // Each factor is below 2^32, so the product of the two fits; the byte count might not.
   const std::uint64_t pixels = std::uint64_t{*width} * *height;
   if (rgba->size() % 4 != 0 || rgba->size() / 4 != pixels) {
-    return InvokeResponse::reject_text("the RGBA data holds " + std::to_string(rgba->size()) + " bytes, not 4 for each of the " +
-                                       std::to_string(*width) + " x " + std::to_string(*height) + " pixels");
+    return InvokeResponse::reject_text("the RGBA data holds " + std::to_string(rgba->size()) +
+                                       " bytes, not 4 for each of the " + std::to_string(*width) +
+                                       " x " + std::to_string(*height) + " pixels");
   }
   return added(call, DecodedImage{std::move(*rgba), *width, *height});
 }
@@ -66,7 +72,8 @@ InvokeResponse from_bytes(const Invocation& call, const CommandArgs& args) {
 // remote one, and pixels read from elsewhere (the user's pictures) would go back to it.
 std::vector<std::filesystem::path> image_roots(std::string_view identifier) {
   std::vector<std::filesystem::path> roots;
-  for (auto dir : {app_config_dir(identifier), app_data_dir(identifier), app_cache_dir(identifier)}) {
+  for (auto dir :
+       {app_config_dir(identifier), app_data_dir(identifier), app_cache_dir(identifier)}) {
     std::error_code error;
     if (dir) roots.push_back(std::filesystem::weakly_canonical(*dir, error));
   }
@@ -126,11 +133,14 @@ InvokeResponse size(const Invocation& call, const CommandArgs& args) {
 }
 
 constexpr AreaCommand commands[] = {
-    {"new", &new_image}, {"from_bytes", &from_bytes}, {"from_path", &from_path}, {"rgba", &rgba}, {"size", &size},
+    {"new", &new_image}, {"from_bytes", &from_bytes}, {"from_path", &from_path}, {"rgba", &rgba},
+    {"size", &size},
 };
 
 }  // namespace
 
-Plugin image_area() { return area_plugin(area_name, commands); }
+Plugin image_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

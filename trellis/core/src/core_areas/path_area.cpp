@@ -27,14 +27,15 @@ std::expected<BaseDirectory, InvalidArgs> read_directory(const CommandArgs& args
   if (value->is_string()) {
     const auto name = value->get<std::string>();
     if (auto directory = base_directory_of(name)) return *directory;
-    return std::unexpected(unknown_variant(args, "directory", name, "a base directory's name or number"));
+    return std::unexpected(
+        unknown_variant(args, "directory", name, "a base directory's name or number"));
   }
   if (value->is_number_integer()) {
     auto number = args.required_u32("directory");
     if (!number) return std::unexpected(std::move(number.error()));
     if (auto directory = base_directory_of(*number)) return *directory;
-    return std::unexpected(
-        unknown_variant(args, "directory", std::to_string(*number), "a base directory's name or number"));
+    return std::unexpected(unknown_variant(args, "directory", std::to_string(*number),
+                                           "a base directory's name or number"));
   }
   // Absent, or of another kind: the reader words it.
   auto number = args.required_u32("directory");
@@ -58,7 +59,9 @@ InvokeResponse resolve(const Invocation&, const CommandArgs& args) {
   if (!paths) return rejected(paths.error());
   std::error_code error;
   const auto cwd = std::filesystem::current_path(error);
-  if (error) return InvokeResponse::reject_text("cannot resolve against the working directory: " + error.message());
+  if (error)
+    return InvokeResponse::reject_text("cannot resolve against the working directory: " +
+                                       error.message());
   return answer(resolve_paths(*paths, cwd.string()));
 }
 
@@ -112,6 +115,8 @@ constexpr AreaCommand commands[] = {
 
 }  // namespace
 
-Plugin path_area() { return area_plugin(area_name, commands); }
+Plugin path_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

@@ -5,7 +5,9 @@
 namespace trellis::detail {
 namespace {
 
-std::string quoted(std::string_view path) { return "`" + std::string(path) + "`"; }
+std::string quoted(std::string_view path) {
+  return "`" + std::string(path) + "`";
+}
 
 // Without trailing separators; the root stays "/".
 std::string_view trim_trailing(std::string_view path) {
@@ -13,7 +15,9 @@ std::string_view trim_trailing(std::string_view path) {
   return path;
 }
 
-bool is_root(std::string_view path) { return !path.empty() && path.find_first_not_of('/') == std::string_view::npos; }
+bool is_root(std::string_view path) {
+  return !path.empty() && path.find_first_not_of('/') == std::string_view::npos;
+}
 
 std::string_view last_part(std::string_view trimmed) {
   const auto slash = trimmed.rfind('/');
@@ -70,11 +74,14 @@ std::string resolve_paths(std::span<const std::string> paths, std::string_view b
     if (it->empty()) continue;
     resolved = resolved.empty() ? *it : *it + "/" + resolved;
   }
-  if (!is_absolute_path(resolved)) resolved = std::string(base) + (resolved.empty() ? "" : "/" + resolved);
+  if (!is_absolute_path(resolved))
+    resolved = std::string(base) + (resolved.empty() ? "" : "/" + resolved);
   return std::string(trim_trailing(normalize_path(resolved)));
 }
 
-bool is_absolute_path(std::string_view path) { return path.starts_with('/'); }
+bool is_absolute_path(std::string_view path) {
+  return path.starts_with('/');
+}
 
 std::expected<std::string, std::string> path_dirname(std::string_view path) {
   if (path.empty()) return std::unexpected(std::string("the empty path has no parent"));
@@ -90,7 +97,8 @@ std::expected<std::string, std::string> path_basename(std::string_view path, std
   if (path.empty()) return std::unexpected(std::string("the empty path has no file name"));
   if (is_root(path)) return std::unexpected("the root " + quoted(path) + " has no file name");
   std::string_view name = last_part(trim_trailing(path));
-  if (!ext.empty() && name.size() > ext.size() && name.ends_with(ext)) name.remove_suffix(ext.size());
+  if (!ext.empty() && name.size() > ext.size() && name.ends_with(ext))
+    name.remove_suffix(ext.size());
   return std::string(name);
 }
 

@@ -20,6 +20,8 @@ constexpr AreaCommand commands[] = {{"close", &close}};
 
 }  // namespace
 
-Plugin resources_area() { return area_plugin(area_name, commands); }
+Plugin resources_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

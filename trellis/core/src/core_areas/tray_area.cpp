@@ -16,7 +16,8 @@ struct TrayResource final : Resource {
 
 std::expected<std::optional<std::string>, std::string> read_tray_id(const Json& options) {
   if (options.is_null()) return std::nullopt;
-  if (!options.is_object()) return std::unexpected(invalid_type_message(options, "tray icon options (a map)"));
+  if (!options.is_object())
+    return std::unexpected(invalid_type_message(options, "tray icon options (a map)"));
   auto id = options.find("id");
   if (id == options.end() || id->is_null()) return std::nullopt;
   if (!id->is_string()) return std::unexpected("`id`: " + invalid_type_message(*id, "a string"));
@@ -84,6 +85,8 @@ constexpr AreaCommand commands[] = {
 
 }  // namespace
 
-Plugin tray_area() { return area_plugin(area_name, commands); }
+Plugin tray_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

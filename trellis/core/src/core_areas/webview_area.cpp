@@ -32,7 +32,8 @@ InvokeResponse webview_size(const Invocation& call, const CommandArgs& args) {
 InvokeResponse internal_toggle_devtools(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->toggle_devtools(); !done) return InvokeResponse::reject_text(done.error().text());
+  if (auto done = window->toggle_devtools(); !done)
+    return InvokeResponse::reject_text(done.error().text());
   return null_answer();
 }
 
@@ -45,6 +46,8 @@ constexpr AreaCommand commands[] = {
 
 }  // namespace
 
-Plugin webview_area() { return area_plugin(area_name, commands); }
+Plugin webview_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

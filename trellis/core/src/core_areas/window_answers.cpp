@@ -32,7 +32,8 @@ std::expected<Window, std::string> target_window(const Invocation& call, const C
   return std::move(*window);
 }
 
-std::expected<WindowState, std::string> target_state(const Invocation& call, const CommandArgs& args) {
+std::expected<WindowState, std::string> target_state(const Invocation& call,
+                                                     const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return std::unexpected(std::move(window.error()));
   auto state = window->describe();
@@ -40,8 +41,12 @@ std::expected<WindowState, std::string> target_state(const Invocation& call, con
   return std::move(*state);
 }
 
-Json position_json(const PhysicalPosition& position) { return {{"x", position.x}, {"y", position.y}}; }
-Json size_json(const PhysicalSize& size) { return {{"width", size.width}, {"height", size.height}}; }
+Json position_json(const PhysicalPosition& position) {
+  return {{"x", position.x}, {"y", position.y}};
+}
+Json size_json(const PhysicalSize& size) {
+  return {{"width", size.width}, {"height", size.height}};
+}
 
 Json monitor_json(const Monitor& monitor) {
   return {{"name", monitor.name ? Json(*monitor.name) : Json()},
@@ -49,10 +54,13 @@ Json monitor_json(const Monitor& monitor) {
           {"size", size_json(monitor.size)},
           {"scaleFactor", monitor.scale_factor},
           {"workArea",
-           {{"position", position_json(monitor.work_area_position)}, {"size", size_json(monitor.work_area_size)}}}};
+           {{"position", position_json(monitor.work_area_position)},
+            {"size", size_json(monitor.work_area_size)}}}};
 }
 
-Json monitor_or_null(const Monitor* monitor) { return monitor ? monitor_json(*monitor) : Json(); }
+Json monitor_or_null(const Monitor* monitor) {
+  return monitor ? monitor_json(*monitor) : Json();
+}
 
 const Monitor* primary_monitor_of(std::span<const Monitor> monitors) {
   auto primary = std::ranges::find_if(monitors, &Monitor::primary);

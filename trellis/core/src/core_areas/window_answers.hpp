@@ -16,7 +16,8 @@ namespace trellis::detail {
 // The window a command addresses: the one under `label`, else the calling one.
 std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args);
 // Its state, read on the main thread.
-std::expected<WindowState, std::string> target_state(const Invocation& call, const CommandArgs& args);
+std::expected<WindowState, std::string> target_state(const Invocation& call,
+                                                     const CommandArgs& args);
 
 // Answer forms: {x, y}, {width, height} and {name, position, scaleFactor, size, workArea}.
 Json position_json(const PhysicalPosition& position);

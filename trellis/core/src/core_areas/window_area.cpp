@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view area_name = "window";
 
-std::string_view theme_name(Theme theme) { return theme == Theme::dark ? "dark" : "light"; }
+std::string_view theme_name(Theme theme) {
+  return theme == Theme::dark ? "dark" : "light";
+}
 
 InvokeResponse set_theme(const Invocation& call, const CommandArgs& args) {
   auto value = args.optional_string("value");
@@ -24,7 +26,8 @@ InvokeResponse set_theme(const Invocation& call, const CommandArgs& args) {
   }
   auto window = target_window(call, args);
   if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->set_theme(theme); !done) return InvokeResponse::reject_text(done.error().text());
+  if (auto done = window->set_theme(theme); !done)
+    return InvokeResponse::reject_text(done.error().text());
   return null_answer();
 }
 
@@ -47,15 +50,29 @@ Json flag(const WindowState& state) {
   return state.*Flag;
 }
 
-Json title(const WindowState& state) { return state.title; }
-Json inner_position(const WindowState& state) { return position_json(state.inner_position); }
-Json outer_position(const WindowState& state) { return position_json(state.outer_position); }
-Json inner_size(const WindowState& state) { return size_json(state.inner_size); }
-Json outer_size(const WindowState& state) { return size_json(state.outer_size); }
-Json scale_factor(const WindowState& state) { return state.scale_factor; }
+Json title(const WindowState& state) {
+  return state.title;
+}
+Json inner_position(const WindowState& state) {
+  return position_json(state.inner_position);
+}
+Json outer_position(const WindowState& state) {
+  return position_json(state.outer_position);
+}
+Json inner_size(const WindowState& state) {
+  return size_json(state.inner_size);
+}
+Json outer_size(const WindowState& state) {
+  return size_json(state.outer_size);
+}
+Json scale_factor(const WindowState& state) {
+  return state.scale_factor;
+}
 
 // Concepts of other desktops (activities, scenes) that windows here do not have.
-InvokeResponse none_here(const Invocation&, const CommandArgs&) { return null_answer(); }
+InvokeResponse none_here(const Invocation&, const CommandArgs&) {
+  return null_answer();
+}
 
 InvokeResponse get_all_windows(const Invocation& call, const CommandArgs&) {
   return answer(call.webview.app.internals().windows.labels());
@@ -63,7 +80,8 @@ InvokeResponse get_all_windows(const Invocation& call, const CommandArgs&) {
 
 InvokeResponse available_monitors(const Invocation& call, const CommandArgs&) {
   Json monitors = Json::array();
-  for (const Monitor& monitor : call.webview.app.runtime().monitors()) monitors.push_back(monitor_json(monitor));
+  for (const Monitor& monitor : call.webview.app.runtime().monitors())
+    monitors.push_back(monitor_json(monitor));
   return answer(monitors);
 }
 
@@ -79,12 +97,14 @@ InvokeResponse primary_monitor(const Invocation& call, const CommandArgs&) {
   return answer(monitor_or_null(primary_monitor_of(monitors)));
 }
 
-std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args, std::string_view key) {
+std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args,
+                                                       std::string_view key) {
   auto value = args.optional_f64(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value) {
-    return std::unexpected(invalid_args(args, key, "command " + std::string(args.command()) +
-                                                       " missing required key " + std::string(key)));
+    return std::unexpected(invalid_args(
+        args, key,
+        "command " + std::string(args.command()) + " missing required key " + std::string(key)));
   }
   return **value;
 }
@@ -107,7 +127,8 @@ InvokeResponse cursor_position(const Invocation& call, const CommandArgs&) {
 InvokeResponse internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->toggle_maximize(); !done) return InvokeResponse::reject_text(done.error().text());
+  if (auto done = window->toggle_maximize(); !done)
+    return InvokeResponse::reject_text(done.error().text());
   return null_answer();
 }
 
@@ -145,6 +166,8 @@ constexpr AreaCommand commands[] = {
 
 }  // namespace
 
-Plugin window_area() { return area_plugin(area_name, commands); }
+Plugin window_area() {
+  return area_plugin(area_name, commands);
+}
 
 }  // namespace trellis::detail

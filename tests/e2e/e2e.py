@@ -267,6 +267,15 @@ def scenario_window(checks, reports, display, artifacts, program):
     checks.expect("bridge", reports.wait("bridge"), "object")
     checks.expect("prefers-color-scheme dark", reports.wait("prefers-dark"), True)
     checks.expect("window theme", reports.wait("theme"), {"ok": "dark"})
+    checks.expect("window title", reports.wait("title"), {"ok": "Corvane"})
+    checks.expect("window inner size", reports.wait("inner_size"), {"ok": {"width": 1280, "height": 820}})
+    checks.expect("scale factor", reports.wait("scale_factor"), {"ok": 1})
+    checks.expect("window visible", reports.wait("is_visible"), {"ok": True})
+    checks.expect("primary monitor", reports.wait("primary_monitor"),
+                  {"size": {"width": SCREEN[0], "height": SCREEN[1]}, "position": {"x": 0, "y": 0}})
+    checks.expect("web views", reports.wait("webviews"), {"ok": [{"label": "main", "windowLabel": "main"}]})
+    checks.expect("PNG decoded", reports.wait("png"),
+                  {"size": {"ok": {"width": 2, "height": 1}}, "rgba": {"ok": [255, 0, 0, 255, 0, 0, 0, 0]}})
     reports.wait("done")
     time.sleep(0.5)
     focus = display.run("xdotool", "getwindowfocus", "-f").strip()

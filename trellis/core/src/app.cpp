@@ -167,6 +167,12 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->plugins.add_core_area(detail::event_area());
   state->plugins.add_core_area(detail::window_area());
   state->plugins.add_core_area(detail::menu_area());
+  state->plugins.add_core_area(detail::app_area());
+  state->plugins.add_core_area(detail::path_area());
+  state->plugins.add_core_area(detail::image_area());
+  state->plugins.add_core_area(detail::resources_area());
+  state->plugins.add_core_area(detail::tray_area());
+  state->plugins.add_core_area(detail::webview_area());
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};

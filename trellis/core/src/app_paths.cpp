@@ -5,17 +5,23 @@
 namespace trellis {
 namespace {
 
-// An XDG base directory: the variable when it holds an absolute path, else `fallback` under $HOME.
-std::expected<std::filesystem::path, Error> base_dir(const char* variable, const char* fallback) {
-  if (const char* value = std::getenv(variable); value && value[0] == '/') {
-    return std::filesystem::path(value);
-  }
+std::expected<std::filesystem::path, Error> home() {
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') {
     return std::unexpected(Error("cannot find the home directory: HOME is not an absolute path",
                                  "UnknownHomeDirectory"));
   }
-  return std::filesystem::path(home) / fallback;
+  return std::filesystem::path(home);
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else `fallback` under $HOME.
+std::expected<std::filesystem::path, Error> base_dir(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') {
+    return std::filesystem::path(value);
+  }
+  auto base = home();
+  if (!base) return base;
+  return *base / fallback;
 }
 
 std::expected<std::filesystem::path, Error> app_dir(const char* variable, const char* fallback,
@@ -41,5 +47,15 @@ std::expected<std::filesystem::path, Error> app_data_dir(std::string_view identi
 std::expected<std::filesystem::path, Error> app_cache_dir(std::string_view identifier) {
   return app_dir("XDG_CACHE_HOME", ".cache", identifier);
 }
+std::expected<std::filesystem::path, Error> app_log_dir(std::string_view identifier) {
+  auto data = app_data_dir(identifier);
+  if (!data) return data;
+  return *data / "logs";
+}
+
+std::expected<std::filesystem::path, Error> user_config_dir() { return base_dir("XDG_CONFIG_HOME", ".config"); }
+std::expected<std::filesystem::path, Error> user_data_dir() { return base_dir("XDG_DATA_HOME", ".local/share"); }
+std::expected<std::filesystem::path, Error> user_cache_dir() { return base_dir("XDG_CACHE_HOME", ".cache"); }
+std::expected<std::filesystem::path, Error> home_dir() { return home(); }
 
 }  // namespace trellis

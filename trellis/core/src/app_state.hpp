@@ -6,6 +6,7 @@
 #include "event_registry.hpp"
 #include "menu_registry.hpp"
 #include "plugin_registry.hpp"
+#include "resource_table.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
 #include "trellis/context.hpp"
@@ -26,6 +27,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
   WindowRegistry windows;
   EventRegistry events;
   MenuRegistry menus;
+  ResourceTable resources;
   AsyncRuntime async_runtime;
 };
 

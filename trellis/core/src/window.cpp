@@ -34,4 +34,18 @@ std::expected<void, Error> Window::run_callback(std::uint32_t id, std::string js
   return on_main([id, json = std::move(json)](WindowBackend& w) { return w.run_callback(id, json); });
 }
 
+std::expected<void, Error> Window::toggle_maximize() const {
+  return on_main([](WindowBackend& w) { return w.toggle_maximize(); });
+}
+std::expected<void, Error> Window::toggle_devtools() const {
+  return on_main([](WindowBackend& w) { return w.toggle_devtools(); });
+}
+
+std::expected<WindowState, Error> Window::describe() const {
+  if (!app_.runtime().on_main_thread()) {
+    return std::unexpected(Error("the state of window `" + label_ + "` is read on the main thread only"));
+  }
+  return backend_->describe();
+}
+
 }  // namespace trellis

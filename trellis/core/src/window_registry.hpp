@@ -29,6 +29,13 @@ class WindowRegistry {
     auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second;
   }
+  // In ascending byte order.
+  std::vector<std::string> labels() const {
+    std::scoped_lock lock(mutex_);
+    std::vector<std::string> labels;
+    for (const auto& entry : windows_) labels.push_back(entry.first);
+    return labels;
+  }
   void clear() {
     std::map<std::string, std::shared_ptr<WindowBackend>, std::less<>> windows;
     std::scoped_lock lock(mutex_);

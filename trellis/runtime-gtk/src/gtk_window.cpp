@@ -1,5 +1,6 @@
 #include "gtk_window.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gtk_runtime.hpp"
@@ -234,6 +235,9 @@ void GtkWindowBackend::connect_signals() {
         if (event == WEBKIT_LOAD_STARTED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::started);
         if (event == WEBKIT_LOAD_FINISHED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::finished);
       }));
+  signals_.push_back(connect_signal<void(WebKitWebInspector*)>(
+      webkit_web_view_get_inspector(webview_.get()), "closed",
+      [this](WebKitWebInspector*) { devtools_open_ = false; }));
   if (settings.zoom_hotkeys_enabled) {
     signals_.push_back(connect_signal<gboolean(GtkWidget*, GdkEventKey*)>(
         GTK_WIDGET(window_.get()), "key-press-event",
@@ -342,6 +346,89 @@ std::expected<void, Error> GtkWindowBackend::run_callback(std::uint32_t id, cons
   g_variant_dict_insert_value(&arguments, "json", g_variant_new_string(json.c_str()));
   webkit_web_view_call_async_javascript_function(webview_.get(), body, -1, g_variant_dict_end(&arguments), nullptr,
                                                  nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+std::expected<WindowState, Error> GtkWindowBackend::describe() const {
+  if (auto ok = alive(); !ok) return std::unexpected(std::move(ok.error()));
+  const WindowSettings& settings = request_.settings;
+  GtkWindow* window = window_.get();
+  GtkWidget* widget = GTK_WIDGET(window);
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
+  const int scale = gtk_widget_get_scale_factor(widget);
+  const auto physical = [scale](int logical) { return logical * scale; };
+  const auto extent = [scale](int logical) { return static_cast<std::uint32_t>(std::max(0, logical) * scale); };
+
+  WindowState state;
+  const char* title = gtk_window_get_title(window);
+  state.title = title ? title : "";
+  // As asked for: GTK 3 does not report whether the window manager keeps it above.
+  state.always_on_top = settings.always_on_top;
+  state.closable = gtk_window_get_deletable(window);
+  state.decorated = gtk_window_get_decorated(window);
+  state.enabled = gtk_widget_get_sensitive(widget);
+  state.focused = gtk_window_is_active(window);
+  state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  state.resizable = gtk_window_get_resizable(window);
+  state.maximizable = settings.maximizable && state.resizable;
+  state.maximized = gtk_window_is_maximized(window);
+  state.minimizable = settings.minimizable;
+  state.minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  state.visible = gtk_widget_get_visible(widget);
+  state.scale_factor = scale;
+
+  int width = 0, height = 0, x = 0, y = 0;
+  gtk_window_get_size(window, &width, &height);
+  if (surface) {
+    gdk_window_get_origin(surface, &x, &y);
+  } else {
+    gtk_window_get_position(window, &x, &y);
+  }
+  state.inner_position = {physical(x), physical(y)};
+  state.inner_size = {extent(width), extent(height)};
+  if (surface) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(surface, &frame);
+    state.outer_position = {physical(frame.x), physical(frame.y)};
+    state.outer_size = {extent(frame.width), extent(frame.height)};
+  } else {
+    state.outer_position = state.inner_position;
+    state.outer_size = state.inner_size;
+  }
+
+  GtkWidget* view = GTK_WIDGET(webview_.get());
+  int view_x = 0, view_y = 0;
+  gtk_widget_translate_coordinates(view, widget, 0, 0, &view_x, &view_y);
+  state.webview = LogicalBounds{double(view_x), double(view_y), double(gtk_widget_get_allocated_width(view)),
+                                double(gtk_widget_get_allocated_height(view))};
+  state.devtools_open = devtools_open_;
+  return state;
+}
+
+std::expected<void, Error> GtkWindowBackend::toggle_maximize() {
+  if (auto ok = alive(); !ok) return ok;
+  GtkWindow* window = window_.get();
+  if (!request_.settings.maximizable || !gtk_window_get_resizable(window)) return {};
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+  return {};
+}
+
+std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
+  if (auto ok = alive(); !ok) return ok;
+  // Developer extras are on only in debug builds that allow devtools (see build()).
+  if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview_.get()))) return {};
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
+  if (devtools_open_) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+  devtools_open_ = !devtools_open_;
   return {};
 }
 

@@ -32,6 +32,9 @@ class GtkWindowBackend final : public WindowBackend, public std::enable_shared_f
   std::expected<void, Error> set_theme(std::optional<Theme> theme) override;
   std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) override;
   Theme theme() const override { return effective_theme_.load(); }
+  std::expected<WindowState, Error> describe() const override;
+  std::expected<void, Error> toggle_maximize() override;
+  std::expected<void, Error> toggle_devtools() override;
 
   WebKitWebView* webview() const { return webview_.get(); }
   // Requests of the web view's ipc and trellis schemes. Main thread.
@@ -55,6 +58,7 @@ class GtkWindowBackend final : public WindowBackend, public std::enable_shared_f
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> webview_;
   bool destroyed_ = false;
+  bool devtools_open_ = false;
   std::optional<Theme> theme_set_;
   std::atomic<Theme> effective_theme_{Theme::light};
   // Last: dropped first, before the objects they are connected to.

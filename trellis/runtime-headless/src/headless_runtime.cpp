@@ -150,6 +150,13 @@ void HeadlessRuntime::open_urls(std::vector<std::string> urls) {
     }
     if (listener) listener(RunEvent{RunEvent::Kind::opened, std::move(urls)});
   });
+std::vector<Monitor> HeadlessRuntime::monitors() const { return desktop_monitors; }
+
+std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const { return pointer; }
+
+std::expected<DecodedImage, Error> HeadlessRuntime::decode_image(std::span<const std::uint8_t> bytes) const {
+  if (!image_decoder) return std::unexpected(Error("the headless runtime decodes no images"));
+  return image_decoder(bytes);
 }
 
 std::size_t HeadlessRuntime::pump() {

@@ -2,8 +2,37 @@
 
 namespace trellis::headless {
 
+namespace {
+
+WindowState initial_state(const WindowSettings& settings) {
+  WindowState state;
+  state.title = settings.title;
+  state.always_on_top = settings.always_on_top;
+  state.closable = settings.closable;
+  state.decorated = settings.decorations;
+  state.focused = settings.visible && settings.focus;
+  state.fullscreen = settings.fullscreen;
+  state.maximizable = settings.maximizable;
+  state.maximized = settings.maximized;
+  state.minimizable = settings.minimizable;
+  state.resizable = settings.resizable;
+  state.visible = settings.visible;
+  const PhysicalPosition at{static_cast<std::int32_t>(settings.x.value_or(0)),
+                            static_cast<std::int32_t>(settings.y.value_or(0))};
+  const PhysicalSize size{static_cast<std::uint32_t>(settings.width), static_cast<std::uint32_t>(settings.height)};
+  state.inner_position = state.outer_position = at;
+  state.inner_size = state.outer_size = size;
+  state.webview = LogicalBounds{0, 0, settings.width, settings.height};
+  return state;
+}
+
+}  // namespace
+
 HeadlessWindow::HeadlessWindow(WindowRequest request, HeadlessRuntime& runtime)
-    : request_(std::move(request)), runtime_(runtime), theme_(request_.settings.theme) {}
+    : request_(std::move(request)),
+      runtime_(runtime),
+      theme_(request_.settings.theme),
+      state_(initial_state(request_.settings)) {}
 
 std::expected<void, Error> HeadlessWindow::record(std::string operation) {
   {
@@ -49,6 +78,31 @@ std::expected<void, Error> HeadlessWindow::run_callback(std::uint32_t id, const 
 Theme HeadlessWindow::theme() const {
   std::scoped_lock lock(mutex_);
   return theme_.value_or(runtime_.desktop_theme);
+}
+
+std::expected<WindowState, Error> HeadlessWindow::describe() const {
+  std::scoped_lock lock(mutex_);
+  if (closed_) return std::unexpected(Error("window `" + label() + "` is closed"));
+  return state_;
+}
+
+std::expected<void, Error> HeadlessWindow::toggle_maximize() {
+  if (auto done = record("toggle_maximize"); !done) return done;
+  std::scoped_lock lock(mutex_);
+  if (state_.maximizable && state_.resizable) state_.maximized = !state_.maximized;
+  return {};
+}
+
+std::expected<void, Error> HeadlessWindow::toggle_devtools() {
+  if (auto done = record("toggle_devtools"); !done) return done;
+  std::scoped_lock lock(mutex_);
+  state_.devtools_open = !state_.devtools_open;
+  return {};
+}
+
+void HeadlessWindow::set_state(WindowState state) {
+  std::scoped_lock lock(mutex_);
+  state_ = std::move(state);
 }
 
 std::string HeadlessWindow::url() const {

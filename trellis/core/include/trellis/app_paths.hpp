@@ -14,5 +14,13 @@ namespace trellis {
 std::expected<std::filesystem::path, Error> app_config_dir(std::string_view identifier);
 std::expected<std::filesystem::path, Error> app_data_dir(std::string_view identifier);
 std::expected<std::filesystem::path, Error> app_cache_dir(std::string_view identifier);
+// The application's logs: "logs" in its data directory.
+std::expected<std::filesystem::path, Error> app_log_dir(std::string_view identifier);
+
+// The user's own base directories, as above without the identifier, and $HOME.
+std::expected<std::filesystem::path, Error> user_config_dir();
+std::expected<std::filesystem::path, Error> user_data_dir();
+std::expected<std::filesystem::path, Error> user_cache_dir();
+std::expected<std::filesystem::path, Error> home_dir();
 
 }  // namespace trellis

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "trellis/config.hpp"
 #include "trellis/error.hpp"
@@ -17,6 +20,28 @@ namespace trellis {
 struct RunEvent;
 // The menu layer's operations, as a runtime is asked to admit them.
 enum class MenuOperation { create_item, create_submenu, append, register_windows_menu, create_menu_bar, install };
+// A display of the desktop, in physical pixels.
+struct Monitor {
+  std::optional<std::string> name;  // the model as the display reports it, when it does
+  PhysicalPosition position;
+  PhysicalSize size;
+  // The part that windows may take: without panels and docks.
+  PhysicalPosition work_area_position;
+  PhysicalSize work_area_size;
+  double scale_factor = 1;
+  bool primary = false;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// The most pixels a decoded image may have (64 MiB of RGBA); larger ones are refused unread.
+inline constexpr std::uint64_t max_image_pixels = 16 * 1024 * 1024;
+
+// Decoded pixels: 8-bit RGBA, row by row, without padding.
+struct DecodedImage {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 
 // What the framework needs of a platform: the main thread and its loop, the application menu and
 // windows with their web views. A runtime lives in its own package (runtime-gtk,
@@ -68,6 +93,12 @@ class Runtime {
   // Where the platform's run events go (the system opened the application with URLs, ...), on the
   // main thread. Set once, before the loop runs; a platform without such events ignores it.
   virtual void set_run_event_listener(std::function<void(const RunEvent&)>) {}
+
+  // The desktop's displays, and where the pointer is, in physical pixels. Called on the main thread.
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<PhysicalPosition> cursor_position() const = 0;
+  // Decodes an encoded image (a PNG file's bytes). Any thread.
+  virtual std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const = 0;
 };
 
 // Makes the runtime of a run; fails when the platform cannot be started (no display, ...).

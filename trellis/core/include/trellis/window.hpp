@@ -19,6 +19,45 @@ namespace trellis {
 
 enum class PageLoadStage { started, finished };
 
+// Physical (device) pixels: logical pixels times the scale factor.
+struct PhysicalPosition {
+  std::int32_t x = 0, y = 0;
+  friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
+};
+struct PhysicalSize {
+  std::uint32_t width = 0, height = 0;
+  friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+struct LogicalBounds {
+  double x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const LogicalBounds&, const LogicalBounds&) = default;
+};
+
+// What a window is now, as its page may ask about it.
+struct WindowState {
+  std::string title;
+  bool always_on_top = false;
+  bool closable = true;
+  bool decorated = true;
+  bool enabled = true;
+  bool focused = false;
+  bool fullscreen = false;
+  bool maximizable = true;
+  bool maximized = false;
+  bool minimizable = true;
+  bool minimized = false;
+  bool resizable = true;
+  bool visible = true;
+  // The client area (inner) and the area with the window manager's frame (outer).
+  PhysicalPosition inner_position, outer_position;
+  PhysicalSize inner_size, outer_size;
+  double scale_factor = 1;
+  // The web view inside the window, in logical pixels relative to the client area.
+  LogicalBounds webview;
+  bool devtools_open = false;
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
 // What a window's web view reports to the framework. The runtime calls each on the main thread.
 struct WindowHooks {
   // A call from one of the web view's pages, its origin and labels as the engine reported them.
@@ -59,6 +98,11 @@ class WindowBackend {
   virtual std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) = 0;
   // The theme in effect: the one set, or the desktop's.
   virtual Theme theme() const = 0;
+  virtual std::expected<WindowState, Error> describe() const = 0;
+  // Maximizes or restores; a window that may not be maximized stays as it is.
+  virtual std::expected<void, Error> toggle_maximize() = 0;
+  // Opens or closes the web inspector where the build allows it; elsewhere does nothing.
+  virtual std::expected<void, Error> toggle_devtools() = 0;
 };
 
 // A cheap, copyable handle to one window of the application. On the main thread each operation is
@@ -79,6 +123,10 @@ class Window {
   std::expected<void, Error> set_theme(std::optional<Theme> theme) const;
   Theme theme() const { return backend_->theme(); }
   std::expected<void, Error> run_callback(std::uint32_t id, std::string json) const;
+  std::expected<void, Error> toggle_maximize() const;
+  std::expected<void, Error> toggle_devtools() const;
+  // Reads the window's state: on the main thread only, where the platform's window lives.
+  std::expected<WindowState, Error> describe() const;
 
  private:
   std::expected<void, Error> on_main(std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const;

@@ -1,5 +1,6 @@
 #include "../app_state.hpp"
 #include "../core_areas.hpp"
+#include "area_commands.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/events.hpp"
 
@@ -7,16 +8,6 @@ namespace trellis::detail {
 namespace {
 
 constexpr std::string_view area_name = "event";
-
-std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args) {
-  auto event = args.required_string("event");
-  if (!event) return event;
-  if (!is_valid_event_name(*event)) {
-    return std::unexpected(InvalidArgs{"invalid args `event` for command `" + std::string(args.command()) +
-                                       "`: " + std::string(invalid_event_name_text)});
-  }
-  return event;
-}
 
 // An emit target: a web view's label, or {"kind": ..., "label": ...}; kind "Any" means every one.
 std::optional<std::string> read_target(const Json& target) {
@@ -27,9 +18,6 @@ std::optional<std::string> read_target(const Json& target) {
   }
   return std::nullopt;
 }
-
-InvokeResponse rejected(const InvalidArgs& error) { return InvokeResponse::reject_text(error.text); }
-InvokeResponse null_answer() { return InvokeResponse::resolve("null"); }
 
 InvokeResponse listen(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);

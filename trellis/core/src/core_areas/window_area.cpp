@@ -1,67 +1,173 @@
 #include "../app_state.hpp"
 #include "../core_areas.hpp"
-#include "trellis/argument_reader.hpp"
-#include "trellis/window.hpp"
+#include "area_commands.hpp"
+#include "trellis/runtime.hpp"
+#include "window_answers.hpp"
 
 namespace trellis::detail {
 namespace {
 
 constexpr std::string_view area_name = "window";
 
-std::string_view theme_name(Theme theme) { return theme == Theme::dark ? "dark" : "light"; }
-
-// The window a command addresses: the one under `label`, else the calling one.
-std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args) {
-  auto label = args.optional_string("label");
-  if (!label) return std::unexpected(label.error().text);
-  const std::string name = label->value_or(call.webview.window_label);
-  auto window = call.webview.app.get_window(name);
-  if (!window) return std::unexpected("window not found: " + name);
-  return std::move(*window);
+std::string_view theme_name(Theme theme) {
+  return theme == Theme::dark ? "dark" : "light";
 }
 
 InvokeResponse set_theme(const Invocation& call, const CommandArgs& args) {
   auto value = args.optional_string("value");
-  if (!value) return InvokeResponse::reject_text(value.error().text);
+  if (!value) return rejected(value.error());
   std::optional<Theme> theme;
   if (*value == "light") {
     theme = Theme::light;
   } else if (*value == "dark") {
     theme = Theme::dark;
   } else if (*value) {
-    return InvokeResponse::reject_text("invalid args `value` for command `set_theme`: unknown variant `" + **value +
-                                       "`, expected `light` or `dark`");
+    return rejected(unknown_variant(args, "value", **value, "`light` or `dark`"));
   }
   auto window = target_window(call, args);
   if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->set_theme(theme); !done) return InvokeResponse::reject_text(done.error().text());
-  return InvokeResponse::resolve("null");
+  if (auto done = window->set_theme(theme); !done)
+    return InvokeResponse::reject_text(done.error().text());
+  return null_answer();
 }
 
 InvokeResponse theme(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return InvokeResponse::reject_text(window.error());
-  return InvokeResponse::resolve(Json(std::string(theme_name(window->theme()))).dump());
+  return answer(std::string(theme_name(window->theme())));
 }
 
-bool handle(Invocation& call) {
-  const CommandArgs args(area_name, call.command, call.payload);
-  std::optional<InvokeResponse> answer;
-  if (call.command == "set_theme") {
-    answer = set_theme(call, args);
-  } else if (call.command == "theme") {
-    answer = theme(call, args);
-  }
-  if (!answer) return false;
-  call.reply.respond(std::move(*answer));
-  return true;
+// A command that answers one part of the window's state.
+template <auto Part>
+InvokeResponse state_answer(const Invocation& call, const CommandArgs& args) {
+  auto state = target_state(call, args);
+  if (!state) return InvokeResponse::reject_text(state.error());
+  return answer(Part(*state));
 }
+
+template <bool WindowState::*Flag>
+Json flag(const WindowState& state) {
+  return state.*Flag;
+}
+
+Json title(const WindowState& state) {
+  return state.title;
+}
+Json inner_position(const WindowState& state) {
+  return position_json(state.inner_position);
+}
+Json outer_position(const WindowState& state) {
+  return position_json(state.outer_position);
+}
+Json inner_size(const WindowState& state) {
+  return size_json(state.inner_size);
+}
+Json outer_size(const WindowState& state) {
+  return size_json(state.outer_size);
+}
+Json scale_factor(const WindowState& state) {
+  return state.scale_factor;
+}
+
+// Concepts of other desktops (activities, scenes) that windows here do not have.
+InvokeResponse none_here(const Invocation&, const CommandArgs&) {
+  return null_answer();
+}
+
+InvokeResponse get_all_windows(const Invocation& call, const CommandArgs&) {
+  return answer(call.webview.app.internals().windows.labels());
+}
+
+InvokeResponse available_monitors(const Invocation& call, const CommandArgs&) {
+  Json monitors = Json::array();
+  for (const Monitor& monitor : call.webview.app.runtime().monitors())
+    monitors.push_back(monitor_json(monitor));
+  return answer(monitors);
+}
+
+InvokeResponse current_monitor(const Invocation& call, const CommandArgs& args) {
+  auto state = target_state(call, args);
+  if (!state) return InvokeResponse::reject_text(state.error());
+  const auto monitors = call.webview.app.runtime().monitors();
+  return answer(monitor_or_null(monitor_of_window(*state, monitors)));
+}
+
+InvokeResponse primary_monitor(const Invocation& call, const CommandArgs&) {
+  const auto monitors = call.webview.app.runtime().monitors();
+  return answer(monitor_or_null(primary_monitor_of(monitors)));
+}
+
+std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args,
+                                                       std::string_view key) {
+  auto value = args.optional_f64(key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (!*value) {
+    return std::unexpected(invalid_args(
+        args, key,
+        "command " + std::string(args.command()) + " missing required key " + std::string(key)));
+  }
+  return **value;
+}
+
+InvokeResponse monitor_from_point(const Invocation& call, const CommandArgs& args) {
+  auto x = required_coordinate(args, "x");
+  if (!x) return rejected(x.error());
+  auto y = required_coordinate(args, "y");
+  if (!y) return rejected(y.error());
+  const auto monitors = call.webview.app.runtime().monitors();
+  return answer(monitor_or_null(monitor_at(*x, *y, monitors)));
+}
+
+InvokeResponse cursor_position(const Invocation& call, const CommandArgs&) {
+  auto position = call.webview.app.runtime().cursor_position();
+  if (!position) return InvokeResponse::reject_text("the pointer's position is unknown");
+  return answer(position_json(*position));
+}
+
+InvokeResponse internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
+  auto window = target_window(call, args);
+  if (!window) return InvokeResponse::reject_text(window.error());
+  if (auto done = window->toggle_maximize(); !done)
+    return InvokeResponse::reject_text(done.error().text());
+  return null_answer();
+}
+
+constexpr AreaCommand commands[] = {
+    {"set_theme", &set_theme},
+    {"theme", &theme},
+    {"is_always_on_top", &state_answer<&flag<&WindowState::always_on_top>>},
+    {"is_closable", &state_answer<&flag<&WindowState::closable>>},
+    {"is_decorated", &state_answer<&flag<&WindowState::decorated>>},
+    {"is_enabled", &state_answer<&flag<&WindowState::enabled>>},
+    {"is_focused", &state_answer<&flag<&WindowState::focused>>},
+    {"is_fullscreen", &state_answer<&flag<&WindowState::fullscreen>>},
+    {"is_maximizable", &state_answer<&flag<&WindowState::maximizable>>},
+    {"is_maximized", &state_answer<&flag<&WindowState::maximized>>},
+    {"is_minimizable", &state_answer<&flag<&WindowState::minimizable>>},
+    {"is_minimized", &state_answer<&flag<&WindowState::minimized>>},
+    {"is_resizable", &state_answer<&flag<&WindowState::resizable>>},
+    {"is_visible", &state_answer<&flag<&WindowState::visible>>},
+    {"title", &state_answer<&title>},
+    {"inner_position", &state_answer<&inner_position>},
+    {"outer_position", &state_answer<&outer_position>},
+    {"inner_size", &state_answer<&inner_size>},
+    {"outer_size", &state_answer<&outer_size>},
+    {"scale_factor", &state_answer<&scale_factor>},
+    {"activity_name", &none_here},
+    {"scene_identifier", &none_here},
+    {"get_all_windows", &get_all_windows},
+    {"available_monitors", &available_monitors},
+    {"current_monitor", &current_monitor},
+    {"primary_monitor", &primary_monitor},
+    {"monitor_from_point", &monitor_from_point},
+    {"cursor_position", &cursor_position},
+    {"internal_toggle_maximize", &internal_toggle_maximize},
+};
 
 }  // namespace
 
 Plugin window_area() {
-  auto area = PluginBuilder(std::string(area_name)).invoke_handler(&handle).build();
-  return std::move(*area);
+  return area_plugin(area_name, commands);
 }
 
 }  // namespace trellis::detail

@@ -33,6 +33,15 @@ class HeadlessWindow : public WindowBackend {
   std::expected<void, Error> set_theme(std::optional<Theme> theme) override;
   std::expected<void, Error> run_callback(std::uint32_t id, const std::string& json) override;
   Theme theme() const override;
+  std::expected<WindowState, Error> describe() const override;
+  // Flips `maximized` when the window may be maximized.
+  std::expected<void, Error> toggle_maximize() override;
+  // Flips `devtools_open`.
+  std::expected<void, Error> toggle_devtools() override;
+
+  // What describe() answers: at first the window's settings (its size, at x and y or 0, at scale
+  // 1, the web view filling it); a test may set another state.
+  void set_state(WindowState state);
 
   const WindowRequest& request() const { return request_; }
   const std::string& label() const { return request_.settings.label; }
@@ -55,6 +64,7 @@ class HeadlessWindow : public WindowBackend {
   mutable std::mutex mutex_;
   std::string url_;
   std::optional<Theme> theme_;
+  WindowState state_;
   bool closed_ = false;
   std::vector<std::string> scripts_;
   std::vector<std::pair<std::uint32_t, std::string>> callbacks_;
@@ -84,6 +94,10 @@ class HeadlessRuntime : public Runtime {
   // The system opens the application with these URLs: an `opened` run event, queued for the main
   // thread and logged as "open: URL URL ...".
   void open_urls(std::vector<std::string> urls);
+  std::vector<Monitor> monitors() const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  // Hands the bytes to `image_decoder`; without one, refuses them.
+  std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const override;
 
   // Runs the queued work, including work queued while pumping; returns how many items ran.
   std::size_t pump();
@@ -105,6 +119,10 @@ class HeadlessRuntime : public Runtime {
   std::shared_ptr<HeadlessWindow> window(const std::string& label) const;
   // The desktop's own theme, which a window without a theme of its own follows.
   Theme desktop_theme = Theme::light;
+  // The desktop's displays: one primary 1920 x 1080 display named "headless" unless a test sets others.
+  std::vector<Monitor> desktop_monitors{Monitor{"headless", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1080}, 1, true}};
+  std::optional<PhysicalPosition> pointer;
+  std::function<std::expected<DecodedImage, Error>(std::span<const std::uint8_t>)> image_decoder;
   // Makes the next create_window fail with this text.
   std::optional<std::string> fail_next_window;
   // Refuses the menu operation of this index, counted from 0 over the operations asked from now

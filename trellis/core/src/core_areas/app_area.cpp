@@ -1,0 +1,77 @@
+#include "../app_state.hpp"
+#include "../core_areas.hpp"
+#include "area_commands.hpp"
+#include "trellis/context.hpp"
+#include "trellis/version.hpp"
+
+namespace trellis::detail {
+namespace {
+
+constexpr std::string_view area_name = "app";
+
+InvokeResponse version(const Invocation& call, const CommandArgs&) {
+  return answer(call.webview.app.package_info().version.text());
+}
+
+InvokeResponse name(const Invocation& call, const CommandArgs&) {
+  return answer(call.webview.app.package_info().name);
+}
+
+InvokeResponse trellis_version(const Invocation&, const CommandArgs&) {
+  return answer(std::string(framework_version()));
+}
+
+InvokeResponse identifier(const Invocation& call, const CommandArgs&) {
+  return answer(call.webview.app.config().identifier);
+}
+
+// The program runs as built, from no package of any format, so it reports none.
+InvokeResponse bundle_type(const Invocation&, const CommandArgs&) {
+  return null_answer();
+}
+
+InvokeResponse supports_multiple_windows(const Invocation&, const CommandArgs&) {
+  return answer(true);
+}
+
+InvokeResponse register_listener(const Invocation& call, const CommandArgs& args) {
+  auto event = read_event_name(args);
+  if (!event) return rejected(event.error());
+  auto handler = args.required_u32("handler");
+  if (!handler) return rejected(handler.error());
+  const auto id = call.webview.app.internals().events.listen(app_event_name(*event),
+                                                             call.webview.label, *handler);
+  return answer(id);
+}
+
+InvokeResponse remove_listener(const Invocation& call, const CommandArgs& args) {
+  auto event = read_event_name(args);
+  if (!event) return rejected(event.error());
+  auto id = args.required_u32("id");
+  if (!id) return rejected(id.error());
+  call.webview.app.internals().events.unlisten(app_event_name(*event), *id);
+  return null_answer();
+}
+
+constexpr AreaCommand commands[] = {
+    {"version", &version},
+    {"name", &name},
+    {"trellis_version", &trellis_version},
+    {"identifier", &identifier},
+    {"bundle_type", &bundle_type},
+    {"register_listener", &register_listener},
+    {"remove_listener", &remove_listener},
+    {"supports_multiple_windows", &supports_multiple_windows},
+};
+
+}  // namespace
+
+std::string app_event_name(std::string_view event) {
+  return "trellis://app/" + std::string(event);
+}
+
+Plugin app_area() {
+  return area_plugin(area_name, commands);
+}
+
+}  // namespace trellis::detail

@@ -1,0 +1,122 @@
+#include <filesystem>
+
+#include "../core_areas.hpp"
+#include "area_commands.hpp"
+#include "base_directory.hpp"
+#include "posix_path.hpp"
+#include "trellis/app_handle.hpp"
+#include "trellis/config.hpp"
+
+namespace trellis::detail {
+namespace {
+
+constexpr std::string_view area_name = "path";
+
+std::expected<std::string, std::string> read_string(const Json& value) {
+  if (!value.is_string()) return std::unexpected(invalid_type_message(value, "a string"));
+  return value.get<std::string>();
+}
+
+std::expected<std::vector<std::string>, InvalidArgs> read_paths(const CommandArgs& args) {
+  return args.required_records("paths", &read_string);
+}
+
+std::expected<BaseDirectory, InvalidArgs> read_directory(const CommandArgs& args) {
+  auto value = args.optional_value("directory");
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (value->is_string()) {
+    const auto name = value->get<std::string>();
+    if (auto directory = base_directory_of(name)) return *directory;
+    return std::unexpected(
+        unknown_variant(args, "directory", name, "a base directory's name or number"));
+  }
+  if (value->is_number_integer()) {
+    auto number = args.required_u32("directory");
+    if (!number) return std::unexpected(std::move(number.error()));
+    if (auto directory = base_directory_of(*number)) return *directory;
+    return std::unexpected(unknown_variant(args, "directory", std::to_string(*number),
+                                           "a base directory's name or number"));
+  }
+  // Absent, or of another kind: the reader words it.
+  auto number = args.required_u32("directory");
+  return std::unexpected(number ? InvalidArgs{} : std::move(number.error()));
+}
+
+InvokeResponse resolve_directory(const Invocation& call, const CommandArgs& args) {
+  auto directory = read_directory(args);
+  if (!directory) return rejected(directory.error());
+  auto path = args.optional_string("path");
+  if (!path) return rejected(path.error());
+  auto base = resolve_base_directory(*directory, call.webview.app.config().identifier);
+  if (!base) return InvokeResponse::reject_text(base.error().text());
+  if (!*path) return answer(base->string());
+  const std::string parts[] = {base->string(), **path};
+  return answer(join_paths(parts));
+}
+
+InvokeResponse resolve(const Invocation&, const CommandArgs& args) {
+  auto paths = read_paths(args);
+  if (!paths) return rejected(paths.error());
+  std::error_code error;
+  const auto cwd = std::filesystem::current_path(error);
+  if (error)
+    return InvokeResponse::reject_text("cannot resolve against the working directory: " +
+                                       error.message());
+  return answer(resolve_paths(*paths, cwd.string()));
+}
+
+InvokeResponse normalize(const Invocation&, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return rejected(path.error());
+  return answer(normalize_path(*path));
+}
+
+InvokeResponse join(const Invocation&, const CommandArgs& args) {
+  auto paths = read_paths(args);
+  if (!paths) return rejected(paths.error());
+  return answer(join_paths(*paths));
+}
+
+template <auto Part>
+InvokeResponse part_of(const Invocation&, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return rejected(path.error());
+  auto part = Part(*path);
+  if (!part) return InvokeResponse::reject_text(part.error());
+  return answer(*part);
+}
+
+InvokeResponse basename(const Invocation&, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return rejected(path.error());
+  auto ext = args.optional_string("ext");
+  if (!ext) return rejected(ext.error());
+  auto name = path_basename(*path, ext->value_or(""));
+  if (!name) return InvokeResponse::reject_text(name.error());
+  return answer(*name);
+}
+
+InvokeResponse is_absolute(const Invocation&, const CommandArgs& args) {
+  auto path = args.required_string("path");
+  if (!path) return rejected(path.error());
+  return answer(is_absolute_path(*path));
+}
+
+constexpr AreaCommand commands[] = {
+    {"resolve_directory", &resolve_directory},
+    {"resolve", &resolve},
+    {"normalize", &normalize},
+    {"join", &join},
+    {"dirname", &part_of<&path_dirname>},
+    {"extname", &part_of<&path_extname>},
+    {"basename", &basename},
+    {"is_absolute", &is_absolute},
+};
+
+}  // namespace
+
+Plugin path_area() {
+  return area_plugin(area_name, commands);
+}
+
+}  // namespace trellis::detail

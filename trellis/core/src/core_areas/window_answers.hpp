@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "trellis/argument_reader.hpp"
+#include "trellis/invocation.hpp"
+#include "trellis/json.hpp"
+#include "trellis/runtime.hpp"
+#include "trellis/window.hpp"
+
+namespace trellis::detail {
+
+// The window a command addresses: the one under `label`, else the calling one.
+std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args);
+// Its state, read on the main thread.
+std::expected<WindowState, std::string> target_state(const Invocation& call,
+                                                     const CommandArgs& args);
+
+// Answer forms: {x, y}, {width, height} and {name, position, scaleFactor, size, workArea}.
+Json position_json(const PhysicalPosition& position);
+Json size_json(const PhysicalSize& size);
+Json monitor_json(const Monitor& monitor);
+Json monitor_or_null(const Monitor* monitor);
+
+// The monitor that holds the larger part of the window, else the primary, else the first one.
+const Monitor* monitor_of_window(const WindowState& state, std::span<const Monitor> monitors);
+const Monitor* primary_monitor_of(std::span<const Monitor> monitors);
+const Monitor* monitor_at(double x, double y, std::span<const Monitor> monitors);
+
+}  // namespace trellis::detail

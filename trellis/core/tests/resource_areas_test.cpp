@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "test_context.hpp"
+#include "trellis/headless/command_case.hpp"
+#include "trellis/headless/headless_app.hpp"
+
+namespace trellis {
+namespace {
+
+using headless::answers;
+using headless::fails;
+using headless::HeadlessApp;
+
+class ResourceAreasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root =
+        std::filesystem::temp_directory_path() / ("trellis-images-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    ::setenv("HOME", root.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ::unsetenv(name);
+    auto started = HeadlessApp::start(AppBuilder(), testing::context_with_main_window());
+    ASSERT_TRUE(started) << started.error().text();
+    app.emplace(std::move(*started));
+    // Decodes any bytes to one pixel holding the first byte, and keeps what it was given.
+    app->runtime().image_decoder =
+        [this](std::span<const std::uint8_t> bytes) -> std::expected<DecodedImage, Error> {
+      decoded.assign(bytes.begin(), bytes.end());
+      if (bytes.empty()) return std::unexpected(Error("the image cannot be decoded: empty"));
+      return DecodedImage{{bytes[0], 0, 0, 255}, 1, 1};
+    };
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  InvokeResponse call(const std::string& key, const std::string& args = "{}") {
+    return app->call({key, headless::json_payload(args)});
+  }
+  std::filesystem::path write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string path_args(const std::filesystem::path& path) {
+    return Json{{"path", path.string()}}.dump();
+  }
+
+  std::filesystem::path root;
+  std::vector<std::uint8_t> decoded;
+  std::optional<HeadlessApp> app;
+};
+
+TEST_F(ResourceAreasTest, AnImageFromRgbaIsKeptUntilClosed) {
+  EXPECT_EQ(call("plugin:image|new", R"({"rgba": [1,2,3,4,5,6,7,8], "width": 2, "height": 1})"),
+            answers("1"));
+  EXPECT_EQ(call("plugin:image|size", R"({"rid": 1})"), answers(R"({"height":1,"width":2})"));
+  EXPECT_EQ(call("plugin:image|rgba", R"({"rid": 1})"), answers("[1,2,3,4,5,6,7,8]"));
+  EXPECT_EQ(call("plugin:resources|close", R"({"rid": 1})"), answers("null"));
+  EXPECT_EQ(call("plugin:image|size", R"({"rid": 1})"), fails("no resource of id 1"));
+  EXPECT_EQ(call("plugin:resources|close", R"({"rid": 1})"), fails("no resource of id 1"));
+  // A closed id is not given out again.
+  EXPECT_EQ(call("plugin:image|new", R"({"rgba": [0,0,0,0], "width": 1, "height": 1})"),
+            answers("2"));
+}
+
+TEST_F(ResourceAreasTest, RgbaThatDoesNotFitItsSizeIsRefused) {
+  const std::pair<std::string, InvokeResponse> rows[] = {
+      {R"({"rgba": [1,2,3,4], "width": 2, "height": 1})",
+       fails("the RGBA data holds 4 bytes, not 4 for each of the 2 x 1 pixels")},
+      {R"({"rgba": [1,2,3,4,5], "width": 1, "height": 1})",
+       fails("the RGBA data holds 5 bytes, not 4 for each of the 1 x 1 pixels")},
+      // 4 bytes for each of 2^62 pixels is 2^64, which wraps to 0 in 64-bit arithmetic.
+      {R"({"rgba": [], "width": 2147483648, "height": 2147483648})",
+       fails("the RGBA data holds 0 bytes, not 4 for each of the 2147483648 x 2147483648 pixels")},
+      {R"({"rgba": [], "width": 0, "height": 5})",
+       fails("an image is at least 1 pixel wide and high")},
+      {R"({"rgba": [1,2,256,4], "width": 1, "height": 1})",
+       fails("invalid args `rgba` for command `new`: invalid value: integer `256`, expected u8")},
+      {R"({"rgba": [-1,2,3,4], "width": 1, "height": 1})",
+       fails("invalid args `rgba` for command `new`: invalid value: integer `-1`, expected u8")},
+      {R"({"rgba": [1.5,2,3,4], "width": 1, "height": 1})",
+       fails("invalid args `rgba` for command `new`: invalid type: floating point `1.5`, expected "
+             "u8")},
+      {R"({"rgba": "AAAA", "width": 1, "height": 1})",
+       fails("invalid args `rgba` for command `new`: invalid type: string \"AAAA\", expected a "
+             "sequence")},
+      {R"({"rgba": [1,2,3,4], "height": 1})",
+       fails("invalid args `width` for command `new`: command new missing required key width")},
+  };
+  for (const auto& [args, answer] : rows) EXPECT_EQ(call("plugin:image|new", args), answer) << args;
+  EXPECT_EQ(call("plugin:image|size", R"({"rid": 1})"), fails("no resource of id 1"));
+}
+
+TEST_F(ResourceAreasTest, EncodedBytesGoToTheRuntimesDecoder) {
+  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": [137, 80, 78, 71]})"), answers("1"));
+  EXPECT_EQ(decoded, (std::vector<std::uint8_t>{137, 80, 78, 71}));
+  EXPECT_EQ(call("plugin:image|rgba", R"({"rid": 1})"), answers("[137,0,0,255]"));
+  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": []})"),
+            fails("the image cannot be decoded: empty"));
+  app->runtime().image_decoder = nullptr;
+  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": [1]})"),
+            fails("the headless runtime decodes no images"));
+}
+
+TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
+  const auto data = root / ".local/share/example.corvane.desktop";
+  const auto inside = write_file(data / "icons/tray.png", "\x89PNG-inside");
+  EXPECT_EQ(call("plugin:image|from_path", path_args(inside)), answers("1"));
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+  EXPECT_EQ(
+      call("plugin:image|from_path",
+           path_args(root / ".cache/example.corvane.desktop/../example.corvane.desktop/x.png")),
+      fails("the image file `" +
+            (root / ".cache/example.corvane.desktop/../example.corvane.desktop/x.png").string() +
+            "` cannot be read: No such file or directory"));
+
+  const auto outside = write_file(root / "Pictures/private.png", "\x89PNG-private");
+  std::filesystem::create_symlink(outside, data / "link.png");
+  const std::filesystem::path refused[] = {
+      outside,
+      data / "../../../Pictures/private.png",
+      data / "link.png",
+      // A sibling whose name begins with the application's.
+      write_file(root / ".local/share/example.corvane.desktop-evil/x.png", "x"),
+  };
+  for (const auto& path : refused) {
+    EXPECT_EQ(
+        call("plugin:image|from_path", path_args(path)),
+        fails("the image file `" + path.string() + "` is outside the application's directories"))
+        << path;
+  }
+  EXPECT_EQ(call("plugin:image|from_path", path_args(data / "icons")),
+            fails("the image file `" + (data / "icons").string() + "` is not a file"));
+  EXPECT_EQ(call("plugin:image|from_path", R"({"path": "icons/tray.png"})"),
+            fails("the image file `icons/tray.png` is not an absolute path"));
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+}
+
+TEST_F(ResourceAreasTest, TrayIconsAreRecordsFoundByTheirIds) {
+  EXPECT_EQ(call("plugin:tray|new", "{}"), answers(R"([1,"tray-1"])"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": "main", "tooltip": "Corvane"}})"),
+            answers(R"([2,"main"])"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": "main"}})"),
+            fails("a tray icon with the id `main` exists"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": 7}})"),
+            fails("invalid args `options` for command `new`: `id`: invalid type: integer `7`, "
+                  "expected a string"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "main"})"), answers("2"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "nope"})"), answers("null"));
+
+  const char* setters[] = {"set_icon",
+                           "set_menu",
+                           "set_tooltip",
+                           "set_title",
+                           "set_visible",
+                           "set_temp_dir_path",
+                           "set_icon_as_template",
+                           "set_icon_with_as_template",
+                           "set_show_menu_on_left_click"};
+  ASSERT_EQ(call("plugin:image|new", R"({"rgba": [0,0,0,0], "width": 1, "height": 1})"),
+            answers("3"));
+  for (const char* setter : setters) {
+    const std::string key = std::string("plugin:tray|") + setter;
+    EXPECT_EQ(call(key, R"({"rid": 2, "value": null})"), answers("null")) << setter;
+    EXPECT_EQ(call(key, R"({"rid": 3})"), fails("resource 3 is not a tray icon")) << setter;
+    EXPECT_EQ(call(key, R"({"rid": 9})"), fails("no resource of id 9")) << setter;
+  }
+  EXPECT_EQ(call("plugin:image|rgba", R"({"rid": 2})"), fails("resource 2 is not an image"));
+
+  EXPECT_EQ(call("plugin:tray|remove_by_id", R"({"id": "main"})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "main"})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|set_title", R"({"rid": 2})"), fails("no resource of id 2"));
+  EXPECT_EQ(call("plugin:tray|remove_by_id", R"({"id": "main"})"), answers("null"));
+  // Any resource closes through the resources area.
+  EXPECT_EQ(call("plugin:resources|close", R"({"rid": 1})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "tray-1"})"), answers("null"));
+}
+
+}  // namespace
+}  // namespace trellis

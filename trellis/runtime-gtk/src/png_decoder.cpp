@@ -1,0 +1,87 @@
+#include "png_decoder.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <array>
+
+#include "gobject_holder.hpp"
+#include "gtk_runtime.hpp"
+
+namespace trellis::gtk {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t big_endian(std::span<const std::uint8_t> bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+Error failed(std::string_view why) {
+  return Error("the image cannot be decoded: " + std::string(why));
+}
+
+// A PNG file begins with its signature and then the IHDR chunk, whose data starts with the width
+// and height.
+std::expected<void, Error> check_header(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 24 || !std::equal(png_signature.begin(), png_signature.end(), bytes.begin()) ||
+      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
+    return std::unexpected(failed("only PNG images are read"));
+  }
+  const std::uint64_t width = big_endian(bytes.subspan(16, 4));
+  const std::uint64_t height = big_endian(bytes.subspan(20, 4));
+  if (width * height > max_image_pixels) {
+    return std::unexpected(failed("it is " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels, more than " +
+                                  std::to_string(max_image_pixels)));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> bytes) {
+  if (auto header = check_header(bytes); !header) return std::unexpected(std::move(header.error()));
+  GError* raw_error = nullptr;
+  auto loader =
+      GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
+  GErrorPtr error(raw_error);
+  if (!loader) return std::unexpected(failed(error ? error->message : "no PNG loader"));
+  const bool written =
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
+  error.reset(raw_error);
+  raw_error = nullptr;
+  // Closed in every case: a loader dropped unclosed warns.
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &raw_error : nullptr);
+  if (!written || !closed) {
+    if (raw_error) error.reset(raw_error);
+    return std::unexpected(failed(error ? error->message : "the PNG data is damaged"));
+  }
+  GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!loaded || gdk_pixbuf_get_bits_per_sample(loaded) != 8)
+    return std::unexpected(failed("unsupported pixel format"));
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
+  if (!pixbuf) return std::unexpected(failed("unsupported pixel format"));
+
+  const int width = gdk_pixbuf_get_width(pixbuf.get());
+  const int height = gdk_pixbuf_get_height(pixbuf.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
+  DecodedImage image;
+  image.width = static_cast<std::uint32_t>(width);
+  image.height = static_cast<std::uint32_t>(height);
+  image.rgba.resize(std::size_t(width) * height * 4);
+  for (int row = 0; row < height; ++row) {
+    std::copy_n(pixels + std::size_t(row) * stride, std::size_t(width) * 4,
+                image.rgba.begin() + std::size_t(row) * width * 4);
+  }
+  return image;
+}
+
+std::expected<DecodedImage, Error> GtkRuntime::decode_image(
+    std::span<const std::uint8_t> bytes) const {
+  return decode_png(bytes);
+}
+
+}  // namespace trellis::gtk

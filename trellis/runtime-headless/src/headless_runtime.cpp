@@ -150,6 +150,8 @@ void HeadlessRuntime::open_urls(std::vector<std::string> urls) {
     }
     if (listener) listener(RunEvent{RunEvent::Kind::opened, std::move(urls)});
   });
+}
+
 std::vector<Monitor> HeadlessRuntime::monitors() const { return desktop_monitors; }
 
 std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const { return pointer; }

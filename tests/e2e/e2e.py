@@ -261,6 +261,8 @@ def scenario_window(checks, reports, display, artifacts, program):
     checks.truth("no maximum size", "maximum size" not in hints, hints.strip())
     checks.expect("title", display.run("xprop", "-id", window, "_NET_WM_NAME").strip(),
                   '_NET_WM_NAME(UTF8_STRING) = "Corvane"')
+    icon = display.run("xprop", "-id", window, "_NET_WM_ICON")
+    checks.truth("the default window icon", "Icon (32 x 32)" in icon, icon.splitlines()[0] if icon else "")
     motif = display.run("xprop", "-id", window, "_MOTIF_WM_HINTS")
     # GTK sets Motif hints only to take decorations away.
     checks.truth("decorated", "not found" in motif or "no such atom" in motif, motif.strip())

@@ -69,7 +69,8 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   state.plugins.for_each([&](const Plugin& plugin) {
     if (plugin.page_script()) scripts.push_back(*plugin.page_script());
   });
-  return WindowRequest{settings, start_url(settings.url), std::move(scripts), std::move(hooks)};
+  return WindowRequest{settings, start_url(settings.url), std::move(scripts), std::move(hooks),
+                       state.context.default_window_icon};
 }
 
 void deliver_run_event(const AppHandle& app, const RunEvent& event) {

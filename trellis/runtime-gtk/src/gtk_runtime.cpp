@@ -1,4 +1,5 @@
 #include "gtk_runtime.hpp"
+#include "window_icon.hpp"
 
 #include <cstdlib>
 
@@ -136,13 +137,8 @@ void GtkRuntime::show_about_dialog() {
       const char* authors[] = {about_->authors.c_str(), nullptr};
       gtk_about_dialog_set_authors(about, authors);
     }
-    if (const auto& icon = about_->icon; icon && icon->rgba.size() >= std::size_t{4} * icon->width * icon->height) {
-      // The pixels are the program's constant data; the pixbuf copies them so it owns what it shows.
-      auto borrowed = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
-          icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
-          static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr));
-      auto logo = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_copy(borrowed.get()));
-      gtk_about_dialog_set_logo(about, logo.get());
+    if (about_->icon) {
+      if (auto logo = pixbuf_of(*about_->icon)) gtk_about_dialog_set_logo(about, logo.get());
     }
   }
   if (GtkWindow* parent = gtk_application_get_active_window(app_.get())) {

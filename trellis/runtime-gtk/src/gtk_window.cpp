@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gtk_runtime.hpp"
+#include "window_icon.hpp"
 #include "ipc_message.hpp"
 #include "ipc_scheme.hpp"
 #include "scheme_response.hpp"
@@ -140,6 +141,7 @@ void GtkWindowBackend::configure_window() {
   const WindowSettings& settings = request_.settings;
   GtkWindow* window = window_.get();
   gtk_window_set_title(window, settings.title.c_str());
+  if (auto icon = pixbuf_of(request_.icon)) gtk_window_set_icon(window, icon.get());
 
   double width = settings.width;
   double height = settings.height;

@@ -13,6 +13,7 @@
 #include "trellis/assets.hpp"
 #include "trellis/bridge.hpp"
 #include "trellis/config.hpp"
+#include "trellis/context.hpp"
 #include "trellis/error.hpp"
 
 namespace trellis {
@@ -77,6 +78,7 @@ struct WindowRequest {
   std::string url;                        // the resolved start address
   std::vector<std::string> init_scripts;  // injected at document start into every frame, in order
   WindowHooks hooks;
+  WindowIcon icon;                         // the application's default window icon; empty: none
 };
 
 // One window and its web view as a runtime implements them. Operations are called on the main

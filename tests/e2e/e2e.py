@@ -131,6 +131,26 @@ class Display:
         self.proc.wait(10)
 
 
+def install_test_handler(home):
+    """A default application for web, mail and phone links in the program's own XDG directories:
+    it records each address it is asked to open. Gives the record's path."""
+    opened = os.path.join(home, "opened.txt")
+    script = os.path.join(home, "record-opened")
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(home, "data", "applications")
+    os.makedirs(applications, exist_ok=True)
+    types = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto", "x-scheme-handler/tel"]
+    with open(os.path.join(applications, "corvane-e2e-handler.desktop"), "w") as f:
+        f.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\nNoDisplay=true\n"
+                f"MimeType={';'.join(types)};\n")
+    os.makedirs(os.path.join(home, "config"), exist_ok=True)
+    with open(os.path.join(home, "config", "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\n" + "".join(f"{t}=corvane-e2e-handler.desktop\n" for t in types))
+    return opened
+
+
 class Program:
     """The program under its own session bus, with its data in a temporary home.
 
@@ -149,6 +169,7 @@ class Program:
         if bus == "none":
             env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
         self.env = env
+        self.opened_path = install_test_handler(self.home)
         self.log_path = os.path.join(artifacts, "program.log")
         self.log = open(self.log_path, "wb")
         self.bus_file = os.path.join(self.home, "bus-address")
@@ -508,7 +529,45 @@ def scenario_menu(checks, reports, display, artifacts, program):
     checks.truth("about panel", about)
 
 
+def scenario_links(checks, reports, display, artifacts, program):
+    window = find_window(display)
+    links = reports.wait("links")
+    box = geometry(display, window)
+    top = box["height"] - links["innerHeight"]  # the menu bar sits above the web view
+
+    def click(name, *modifiers):
+        rect = links["rects"][name]
+        display.run("xdotool", "mousemove", str(box["x"] + rect["x"] + 5), str(box["y"] + top + rect["y"] + 5))
+        for key in modifiers:
+            display.run("xdotool", "keydown", key)
+        display.run("xdotool", "click", "1")
+        for key in modifiers:
+            display.run("xdotool", "keyup", key)
+        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"), name)
+
+    click("blank")           # target _blank, https: opens outside
+    click("option", "alt")   # Option held: left to the web view
+    click("ftp")             # another scheme: left to the web view
+    click("ctrl", "ctrl")    # no target, Control held: opens outside
+    deadline = time.monotonic() + 10
+    want = ["https://example.com/blank", "https://example.com/ctrl"]
+    opened = []
+    while time.monotonic() < deadline:
+        if os.path.exists(program.opened_path):
+            with open(program.opened_path) as f:
+                opened = f.read().split()
+            if len(opened) >= len(want):
+                break
+        time.sleep(0.2)
+    time.sleep(1)  # a wrongly opened link would arrive by now
+    with open(program.opened_path) if os.path.exists(program.opened_path) else open(os.devnull) as f:
+        opened = f.read().split()
+    checks.expect("opened with the default application", sorted(opened), want)
+    checks.expect("the page stayed", reports.wait("still-here"), True)
+
+
 SCENARIOS = {
+    "links": scenario_links,
     "menu": scenario_menu,
     "window": scenario_window,
     "commands": scenario_commands,

@@ -33,10 +33,6 @@ auto without_arguments(const AppHandle& app, const CommandArgs&) {
   return Command(app);
 }
 
-// The body of a command whose behaviour is not built yet: rejects with
-// "<plugin>.<command> is not available yet".
-InvokeResponse not_available_yet(const AppHandle& app, const CommandArgs& args);
-
 // A command handler over a table: a name matches only byte for byte, whole; on a match the
 // invocation moves into a detached command task and the handler returns true at once.
 bool handle_from_table(std::string_view plugin, std::span<const CommandEntry> table,

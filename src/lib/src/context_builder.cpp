@@ -1,5 +1,6 @@
 #include "context_builder.hpp"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,13 +139,21 @@ std::vector<trellis::LabelPattern> label_patterns(Texts patterns) {
 
 trellis::CommandEntries command_entries(std::span<const trellis::codegen::CommandEntriesRow> rows) {
   trellis::CommandEntries list;
+  // Hundreds of entries carry the same two pattern texts: each text is compiled once, and the
+  // entries share the compiled form as copies of a pattern do.
+  std::map<std::string_view, trellis::UrlPattern> compiled;
+  const auto remote = [&](std::string_view text) {
+    auto found = compiled.find(text);
+    if (found == compiled.end()) {
+      found = compiled.emplace(text, expect(trellis::UrlPattern::compile_with_completion(text))).first;
+    }
+    return trellis::CallOrigin::remote(found->second);
+  };
   for (const auto& row : rows) {
     std::vector<trellis::AllowedCommand> entries;
     for (const auto& entry : row.entries) {
       entries.push_back(trellis::AllowedCommand{
-          entry.local ? trellis::CallOrigin::local()
-                      : trellis::CallOrigin::remote(expect(
-                            trellis::UrlPattern::compile_with_completion(entry.remote_pattern))),
+          entry.local ? trellis::CallOrigin::local() : remote(entry.remote_pattern),
           label_patterns(entry.window_patterns), label_patterns(entry.webview_patterns),
           std::nullopt});
     }

@@ -6,19 +6,14 @@
 
 #include "deep_links.hpp"
 #include "scheme_registration.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/plugins/deep_link.hpp"
 
 namespace trellis::plugins::deep_link {
 namespace {
 
-// A failed command; the page receives its text.
-struct Failure {
-  std::string text;
-};
-std::string error_text(const Failure& failure) {
-  return failure.text;
-}
+using Failure = CommandError;
 
 using Answer = std::expected<Json, Failure>;
 

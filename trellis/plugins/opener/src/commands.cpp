@@ -3,6 +3,7 @@
 #include <expected>
 #include <string>
 
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/plugins/opener/opener.hpp"
 #include "trellis/plugins/opener/url_scope.hpp"
@@ -10,22 +11,10 @@
 namespace trellis::plugins::opener::commands {
 namespace {
 
-// What a command of this plug-in answers on failure: the text, as a JSON string.
-struct CommandError {
-  std::string text;
-};
-std::string error_text(const CommandError& error) {
-  return error.text;
-}
-
 using Answer = std::expected<Json, CommandError>;
 
-CommandError failure(const InvalidArgs& error) {
-  return {error.text};
-}
-CommandError failure(const Error& error) {
-  return {error.text()};
-}
+CommandError failure(const InvalidArgs& error) { return CommandError(error.text); }
+CommandError failure(const Error& error) { return CommandError(error.text()); }
 
 Answer answer(const std::expected<void, Error>& done) {
   if (!done) return std::unexpected(failure(done.error()));

@@ -1,22 +1,9 @@
 #pragma once
 
-#include <string>
-#include <utility>
-
-#include "trellis/argument_reader.hpp"
+#include "trellis/command_error.hpp"
 
 namespace trellis::plugins::notification {
 
-// A failed notification command; its text is what the page receives.
-struct Error {
-  std::string text;
-
-  explicit Error(std::string message) : text(std::move(message)) {}
-  explicit Error(InvalidArgs invalid) : text(std::move(invalid.text)) {}
-};
-
-inline std::string error_text(const Error& error) {
-  return error.text;
-}
+using Error = CommandError;
 
 }  // namespace trellis::plugins::notification

@@ -158,8 +158,8 @@ TEST(UrlPatternInternationalHosts, MatchAsTheirAsciiForm) {
     const char* url;
     bool admitted;
   };
-  for (const char* text : {"https://bücher.example", "https://xn--bcher-kva.example",
-                           "https://BÜCHER.example/*"}) {
+  for (const char* text :
+       {"https://bücher.example", "https://xn--bcher-kva.example", "https://BÜCHER.example/*"}) {
     auto pattern = UrlPattern::compile_with_completion(text);
     ASSERT_TRUE(pattern) << text << ": " << pattern.error().text();
     EXPECT_EQ(pattern->hostname(), "xn--bcher-kva.example") << text;
@@ -169,7 +169,7 @@ TEST(UrlPatternInternationalHosts, MatchAsTheirAsciiForm) {
              Case{"https://XN--BCHER-KVA.example/", true},
              Case{"https://BÜCHER.EXAMPLE/", true},
              Case{"https://b%C3%BCcher.example/", true},
-             Case{"https://bücher\xE3\x80\x82" "example/", true},  // an ideographic full stop
+             Case{"https://bücher\u3002example/", true},  // an ideographic full stop
              Case{"https://bucher.example/", false},
              Case{"https://xn--bcher-kva.example.evil.com/", false},
              Case{"https://b%FFcher.example/", false},
@@ -183,9 +183,9 @@ TEST(UrlPatternInternationalHosts, RefusesInvalidPunycodeAndDisallowedCodePoints
   auto any_https = UrlPattern::compile_with_completion("https://*");
   ASSERT_TRUE(any_https);
   ASSERT_TRUE(any_https->matches("https://a.b.c.example/"));
-  for (const char* url : {"https://a.b.c.xn--pokxncvks/", "https://a.b.c.XN--pokxncvks/",
-                          "https://xn--/", "https://a\xE2\x80\x8D" "b.example/",  // a lone joiner
-                          "https://\xEF\xBF\xBD.example/"}) {
+  for (const char* url :
+       {"https://a.b.c.xn--pokxncvks/", "https://a.b.c.XN--pokxncvks/", "https://xn--/",
+        "https://a\u200Db.example/", "https://\uFFFD.example/"}) {
     EXPECT_FALSE(any_https->matches(url)) << url;
   }
   EXPECT_FALSE(UrlPattern::compile_with_completion("https://a.b.c.xn--pokxncvks"));

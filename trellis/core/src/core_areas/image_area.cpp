@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -87,16 +86,6 @@ std::vector<std::filesystem::path> image_roots(std::string_view identifier) {
   return roots;
 }
 
-// The part of `path` below `root`, when there is one.
-std::optional<std::filesystem::path> below(const std::filesystem::path& path,
-                                           const std::filesystem::path& root) {
-  auto [root_end, path_at] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  if (root_end != root.end() || path_at == path.end()) return std::nullopt;
-  std::filesystem::path relative;
-  for (; path_at != path.end(); ++path_at) relative /= *path_at;
-  return relative;
-}
-
 std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std::string& name,
                                                                       std::string_view identifier) {
   const std::string quoted = "the image file `" + name + "`";
@@ -112,7 +101,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std:
   std::optional<std::filesystem::path> root;
   std::optional<std::filesystem::path> relative;
   for (auto& candidate : image_roots(identifier)) {
-    if ((relative = below(path, candidate))) {
+    if ((relative = path_below(path, candidate))) {
       root = std::move(candidate);
       break;
     }

@@ -4,16 +4,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "trellis/app_paths.hpp"
 #include "trellis/error.hpp"
 
 namespace trellis::plugins::sql {
 namespace {
-
-bool is_below(const std::filesystem::path& path, const std::filesystem::path& directory) {
-  auto [directory_end, path_at] =
-      std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
-  return directory_end == directory.end() && path_at != path.end();
-}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -45,7 +40,7 @@ std::optional<std::string> refusal_to_open(const char* name,
   // when SQLite opens the file, as SQLITE_OPEN_NOFOLLOW asks.
   const auto path = std::filesystem::weakly_canonical(std::filesystem::path(file), error);
   if (error) return refused + error.message();
-  if (!is_below(path, directory)) return outside;
+  if (!path_below(path, directory)) return outside;
   return std::nullopt;
 }
 

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "gtk_runtime.hpp"
-#include "window_icon.hpp"
 #include "ipc_message.hpp"
 #include "ipc_scheme.hpp"
 #include "scheme_response.hpp"
+#include "trellis/callback_guard.hpp"
+#include "window_icon.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -22,20 +23,39 @@ int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 using WeakBackend = std::weak_ptr<GtkWindowBackend>;
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
-  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
-    backend->serve_ipc(request);
-    return;
-  }
-  const IpcReply reply = refusal(404, "the window of this page is gone");
-  finish_scheme_request(request, SchemeResponse{reply.status, "application/json", reply.json, {}});
+  guard_callback(
+      "ipc request",
+      [&] {
+        if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+          backend->serve_ipc(request);
+          return;
+        }
+        const IpcReply reply = refusal(404, "the window of this page is gone");
+        finish_scheme_request(request,
+                              SchemeResponse{reply.status, "application/json", reply.json, {}});
+      },
+      [request](std::string_view failure) {
+        // Before the call's origin is known: like the other refusals of an unknown origin, the
+        // answer names none.
+        const IpcReply reply = failed_call(failure);
+        finish_scheme_request(request,
+                              SchemeResponse{reply.status, "application/json", reply.json, {}});
+      });
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
-    backend->serve_asset(request);
-    return;
-  }
-  finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+  guard_callback(
+      "asset request",
+      [&] {
+        if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+          backend->serve_asset(request);
+          return;
+        }
+        finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+      },
+      [request](std::string_view failure) {
+        finish_scheme_request(request, SchemeResponse{500, "text/plain", std::string(failure), {}});
+      });
 }
 
 void delete_weak_backend(gpointer data) { delete static_cast<WeakBackend*>(data); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "development_proxy.hpp"
 #include "gtk_runtime.hpp"
 #include "ipc_message.hpp"
 #include "ipc_scheme.hpp"
@@ -126,12 +127,8 @@ std::expected<void, Error> GtkWindowBackend::build() {
   }
 
   auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-#ifdef NDEBUG
-  constexpr bool debug_build = false;
-#else
-  constexpr bool debug_build = true;
-#endif
-  webkit_settings_set_enable_developer_extras(web_settings.get(), debug_build && settings.devtools.value_or(true));
+  webkit_settings_set_enable_developer_extras(
+      web_settings.get(), is_development_build() && settings.devtools.value_or(true));
   webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
   if (settings.user_agent) webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
@@ -442,7 +439,7 @@ std::expected<void, Error> GtkWindowBackend::toggle_maximize() {
 
 std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
   if (auto ok = alive(); !ok) return ok;
-  // Developer extras are on only in debug builds that allow devtools (see build()).
+  // Developer extras are on only in development builds that allow devtools (see build()).
   if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview_.get()))) return {};
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
   if (devtools_open_) {
@@ -461,6 +458,10 @@ void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
 }
 
 void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
+  if (request_.development_server) {
+    forward_asset(request, *request_.development_server);
+    return;
+  }
   GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
   std::optional<AssetResponse> asset;
@@ -473,6 +474,23 @@ void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
   }
   finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type), std::move(asset->body),
                                                 std::move(asset->headers)});
+}
+
+void GtkWindowBackend::forward_asset(WebKitURISchemeRequest* request,
+                                     const DevelopmentServer& server) {
+  // Left encoded: the path and query go to the server as the page wrote them.
+  GUriPtr uri(
+      g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
+  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
+  if (!host || std::string_view(host) != "localhost") {
+    finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+    return;
+  }
+  std::string target = g_uri_get_path(uri.get());
+  if (const char* query = g_uri_get_query(uri.get())) target.append("?").append(query);
+  if (!development_session_) development_session_ = development_session();
+  forward_to_development_server(development_session_.get(), request,
+                                development_server_address(server.url, target), server.csp);
 }
 
 }  // namespace trellis::gtk

@@ -535,20 +535,22 @@ def scenario_links(checks, reports, display, artifacts, program):
     box = geometry(display, window)
     top = box["height"] - links["innerHeight"]  # the menu bar sits above the web view
 
-    def click(name, *modifiers):
+    def click(name, key=None, seen_as=None):
         rect = links["rects"][name]
         display.run("xdotool", "mousemove", str(box["x"] + rect["x"] + 5), str(box["y"] + top + rect["y"] + 5))
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keydown", key)
         display.run("xdotool", "click", "1")
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keyup", key)
-        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"), name)
+        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"),
+                      [seen_as] if seen_as else [])
 
-    click("blank")           # target _blank, https: opens outside
-    click("option", "alt")   # Option held: left to the web view
-    click("ftp")             # another scheme: left to the web view
-    click("ctrl", "ctrl")    # no target, Control held: opens outside
+    click("blank")                      # target _blank, https: opens outside
+    click("option", "alt", "alt")       # Option held: left to the web view
+    click("meta", "super", "meta")      # Command held (Super here): left to the web view
+    click("ftp")                        # another scheme: left to the web view
+    click("ctrl", "ctrl", "ctrl")       # no target, Control held: opens outside
     deadline = time.monotonic() + 10
     want = ["https://example.com/blank", "https://example.com/ctrl"]
     opened = []
@@ -563,6 +565,7 @@ def scenario_links(checks, reports, display, artifacts, program):
     with open(program.opened_path) if os.path.exists(program.opened_path) else open(os.devnull) as f:
         opened = f.read().split()
     checks.expect("opened with the default application", sorted(opened), want)
+    reports.release("links")
     checks.expect("the page stayed", reports.wait("still-here"), True)
 
 

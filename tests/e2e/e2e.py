@@ -8,6 +8,7 @@ screenshot, which it keeps as an artefact.
 """
 
 import argparse
+import ast
 import http.server
 import json
 import os
@@ -189,9 +190,9 @@ class Program:
         return subprocess.run([self.command[0], *arguments], env=self.env, stdout=self.log,
                               stderr=subprocess.STDOUT, timeout=timeout).returncode
 
-    def activate_action(self, action):
-        """Activates one of the application's actions over its session bus, as choosing the menu
-        item bound to it does."""
+    def call_app(self, path, method, *arguments):
+        """Calls a method of the application's objects on its session bus; `path` follows the
+        application's own object path."""
         with open(self.bus_file) as f:
             address = f.read()
         names = subprocess.run(["gdbus", "call", "--address", address, "--dest", "org.freedesktop.DBus",
@@ -199,10 +200,14 @@ class Program:
                                capture_output=True, text=True, timeout=30).stdout
         app_id = next(n for n in re.findall(r"'([^']+)'", names)
                       if not n.startswith((":", "org.freedesktop", "org.a11y", "org.gtk")))
-        path = "/" + app_id.replace(".", "/")
-        return subprocess.run(["gdbus", "call", "--address", address, "--dest", app_id, "--object-path", path,
-                               "--method", "org.gtk.Actions.Activate", action, "[]", "{}"],
+        return subprocess.run(["gdbus", "call", "--address", address, "--dest", app_id,
+                               "--object-path", "/" + app_id.replace(".", "/") + path, "--method", method, *arguments],
                               capture_output=True, text=True, timeout=30)
+
+    def activate_action(self, action, target=None):
+        """Activates one of the application's actions over its session bus, as choosing the menu
+        item bound to it does. `target` is the item's parameter in GVariant text."""
+        return self.call_app("", "org.gtk.Actions.Activate", action, f"[<{target}>]" if target else "[]", "{}")
 
     def stop(self):
         if self.proc.poll() is None:
@@ -476,6 +481,23 @@ def minimize(display, window):
 SETTINGS_ACTION, RELOAD_ACTION = "trellis-item-0", "trellis-item-1"
 
 
+def menus(program, groups):
+    """The menus of the given groups of the menu bar that GTK exports on the session bus, as
+    {(group, menu): [item]}; each item a dict of its attributes and links."""
+    answer = program.call_app("/menus/menubar", "org.gtk.Menus.Start", json.dumps(groups))
+    # GVariant text to a Python literal: drop the type names and the variant brackets.
+    text = re.sub(r"\buint32 ", "", answer.stdout).replace("<", "").replace(">", "")
+    return {(group, menu): items for group, menu, items in ast.literal_eval(text)[0]}
+
+
+def window_menu_items(program):
+    """The items of the bar's Window submenu, section after section."""
+    bar = menus(program, [0])[(0, 0)]
+    group, menu = next(item[":submenu"] for item in bar if item["label"] == "Window")
+    window_menu = menus(program, [group])
+    return [item for section in window_menu[(group, menu)] for item in window_menu[section[":section"]]]
+
+
 def scenario_menu(checks, reports, display, artifacts, program):
     window = find_window(display)
     first = reports.wait("ready-1")
@@ -488,6 +510,10 @@ def scenario_menu(checks, reports, display, artifacts, program):
     display.run("xdotool", "mousemove", str(box["x"] + 30), str(box["y"] + 10), "click", "1")
     time.sleep(0.5)
     screenshot(display, artifacts, "menu-open")
+    # Left from the first menu of the bar wraps round to the last, Window.
+    display.run("xdotool", "key", "Left")
+    time.sleep(0.5)
+    screenshot(display, artifacts, "window-menu")
     display.run("xdotool", "key", "Escape")
     time.sleep(0.3)
 
@@ -521,6 +547,16 @@ def scenario_menu(checks, reports, display, artifacts, program):
     time.sleep(0.5)
     checks.expect("still minimized after reload", map_state(display, window), "IsUnMapped")
 
+    # The Window submenu of the bar lists the open window under its title; its item presents it.
+    items = window_menu_items(program)
+    checks.expect("the Window menu lists the window", [(i["label"], i["action"]) for i in items],
+                  [("Minimize", "app.trellis-minimize"), ("Zoom", "app.trellis-maximize"),
+                   ("Close Window", "app.trellis-close-window"), ("Corvane", "app.trellis-present-window")])
+    checks.expect("the window item presents it",
+                  program.activate_action("trellis-present-window", f"uint32 {items[-1]['target']}").returncode, 0)
+    time.sleep(0.5)
+    checks.expect("presented", map_state(display, window), "IsViewable")
+
     # The standard About item shows the desktop's About panel with the package information.
     checks.expect("about activated", program.activate_action("trellis-about").returncode, 0)
     about = find_window(display, "^About Corvane$")
@@ -535,20 +571,22 @@ def scenario_links(checks, reports, display, artifacts, program):
     box = geometry(display, window)
     top = box["height"] - links["innerHeight"]  # the menu bar sits above the web view
 
-    def click(name, *modifiers):
+    def click(name, key=None, seen_as=None):
         rect = links["rects"][name]
         display.run("xdotool", "mousemove", str(box["x"] + rect["x"] + 5), str(box["y"] + top + rect["y"] + 5))
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keydown", key)
         display.run("xdotool", "click", "1")
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keyup", key)
-        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"), name)
+        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"),
+                      [seen_as] if seen_as else [])
 
-    click("blank")           # target _blank, https: opens outside
-    click("option", "alt")   # Option held: left to the web view
-    click("ftp")             # another scheme: left to the web view
-    click("ctrl", "ctrl")    # no target, Control held: opens outside
+    click("blank")                      # target _blank, https: opens outside
+    click("option", "alt", "alt")       # Option held: left to the web view
+    click("meta", "super", "meta")      # Command held (Super here): left to the web view
+    click("ftp")                        # another scheme: left to the web view
+    click("ctrl", "ctrl", "ctrl")       # no target, Control held: opens outside
     deadline = time.monotonic() + 10
     want = ["https://example.com/blank", "https://example.com/ctrl"]
     opened = []
@@ -563,6 +601,7 @@ def scenario_links(checks, reports, display, artifacts, program):
     with open(program.opened_path) if os.path.exists(program.opened_path) else open(os.devnull) as f:
         opened = f.read().split()
     checks.expect("opened with the default application", sorted(opened), want)
+    reports.release("links")
     checks.expect("the page stayed", reports.wait("still-here"), True)
 
 

@@ -61,6 +61,17 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void delete_weak_backend(gpointer data) { delete static_cast<WeakBackend*>(data); }
 
+// GDK on X11 gives a click only the real modifier that the Super key sits on (Mod4), and WebKit
+// takes the page's `metaKey` from GDK's Meta flag alone, so a page would never see the key that
+// stands for Command on this desktop. Other browsers here report Super as `metaKey`; so does this.
+gboolean super_as_meta(GtkWidget* widget, GdkEventButton* event) {
+  auto state = static_cast<GdkModifierType>(event->state);
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
+  gdk_keymap_add_virtual_modifiers(keymap, &state);
+  if (state & GDK_SUPER_MASK) event->state |= GDK_META_MASK;
+  return FALSE;  // WebKit goes on to handle the event
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create(GtkRuntime& runtime,
@@ -233,6 +244,10 @@ void GtkWindowBackend::connect_signals() {
     runtime_.post_to_main([self = shared_from_this()] {});
     if (request_.hooks.destroyed) request_.hooks.destroyed();
   }));
+  for (const char* button_event : {"button-press-event", "button-release-event"}) {
+    signals_.push_back(connect_signal<gboolean(GtkWidget*, GdkEventButton*)>(
+        GTK_WIDGET(webview_.get()), button_event, &super_as_meta));
+  }
   // The page may not open windows of its own.
   signals_.push_back(connect_signal<GtkWidget*(WebKitWebView*, WebKitNavigationAction*)>(
       webview_.get(), "create", [](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }));

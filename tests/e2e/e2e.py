@@ -349,6 +349,80 @@ def scenario_commands(checks, reports, display, artifacts, program):
     checks.expect("page errors", reports.values.get("page-error"), None)
 
 
+class Rejected:
+    """A refusal as the page sees it: an error status and the error's text as a JSON string,
+    which holds `mentions` when that is given."""
+
+    def __init__(self, mentions=None):
+        self.mentions = mentions
+
+    def matches(self, answer):
+        body = answer.get("body") if isinstance(answer, dict) else None
+        return (isinstance(body, str) and 400 <= answer.get("status", 0) < 500
+                and (self.mentions is None or self.mentions in body))
+
+    def __repr__(self):
+        return f"a refusal with a text that mentions {self.mentions!r}" if self.mentions else "a refusal with a text"
+
+
+# The JSON reader's refusals of a number beyond the float range and of nesting past its limit.
+OVERFLOW_TEXT = None  # fill in the reader's text for a number beyond the float range
+NESTING_TEXT = "128"  # the limit the reader's text names
+NOT_JSON = "IPC request body is not valid JSON: "
+XHR_BLOB = ("TypeError: IPC requests through XMLHttpRequest cannot carry a Blob or a FormData with a file: "
+            "send the bytes instead")
+FORM_WITH_FILE = ("TypeError: IPC requests cannot carry a FormData with a file: send the file's bytes instead "
+                  "(InvalidStateError: Unable to read form data blob)")
+AVAILABLE = {"available": False}
+
+# What each hostile call of pages/hostile.js is answered with. A Blob body leaves the page as its
+# bytes, so it is answered as those bytes are.
+HOSTILE = {
+    "blob": {"status": 200, "body": AVAILABLE},
+    "blob not json": Rejected(NOT_JSON),
+    "empty blob": Rejected(NOT_JSON),
+    "typed blob": {"status": 400, "body": "invalid args `days` for command `daily_summaries`: "
+                                          'invalid type: string "seven", expected u32'},
+    "blob in a request": {"status": 200, "body": AVAILABLE},
+    "form data with a file": {"failed": FORM_WITH_FILE},
+    "blob through XMLHttpRequest": {"threw": XHR_BLOB},
+    "file form through XMLHttpRequest": {"threw": XHR_BLOB},
+    "form posted with a file": {"stayed": "about:blank"},
+    "blob after replaced globals": {"ok": AVAILABLE},
+    "blob from a new frame": {"status": 200, "body": AVAILABLE},
+    "invalid UTF-8": Rejected(NOT_JSON),
+    "overflowing number": Rejected(OVERFLOW_TEXT),
+    "overflowing days": Rejected(OVERFLOW_TEXT),
+    "deep emit payload": Rejected(NESTING_TEXT),
+    "deep menu items": Rejected(NESTING_TEXT),
+    "deep directory": Rejected(NESTING_TEXT),
+    "deep tray options": Rejected(NESTING_TEXT),
+    "deep objects": Rejected(NESTING_TEXT),
+}
+
+
+def scenario_hostile(checks, reports, display, artifacts, program):
+    find_window(display)
+    checks.expect("fetch sends a Blob elsewhere as it is", reports.wait("fetch blob elsewhere"), "sent")
+    checks.expect("XMLHttpRequest sends a Blob elsewhere as it is", reports.wait("XMLHttpRequest blob elsewhere"), "sent")
+    for name, want in HOSTILE.items():
+        try:
+            got = reports.wait(name, timeout=60)
+        except TimeoutError:
+            status = program.proc.poll()
+            checks.truth(f"{name}: answered", False,
+                         "the program still runs" if status is None else f"the program exited with status {status}")
+            break
+        answer = got["answer"]
+        if isinstance(want, Rejected):
+            checks.truth(f"{name}: {want!r}", want.matches(answer), repr(answer)[:300])
+        else:
+            checks.expect(name, answer, want)
+        checks.expect(f"{name}: an ordinary call after it", got["after"], {"ok": AVAILABLE})
+    checks.truth("the program still runs", program.proc.poll() is None)
+    checks.expect("page errors", reports.values.get("page-error"), None)
+
+
 def scenario_theme(checks, reports, display, artifacts, program):
     window = find_window(display)
     checks.expect("starts dark", reports.wait("start"), {"dark": True, "theme": "dark"})
@@ -610,6 +684,7 @@ SCENARIOS = {
     "menu": scenario_menu,
     "window": scenario_window,
     "commands": scenario_commands,
+    "hostile": scenario_hostile,
     "theme": scenario_theme,
     "acl": scenario_acl,
     "other-origin": scenario_other_origin,

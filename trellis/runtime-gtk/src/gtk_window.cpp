@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "development_proxy.hpp"
 #include "gtk_runtime.hpp"
@@ -284,11 +285,20 @@ gboolean GtkWindowBackend::on_decide_policy(WebKitPolicyDecision* decision, WebK
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !request_.hooks.navigation) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* target = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(target);
+  // No frame navigates to the bridge. A form posted there may carry a file, and WebKitGTK crashes
+  // the process when the IPC handler asks for a body that holds one; the page script guards the
+  // other roads (bridge_script.js).
+  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+  if (scheme && std::string_view(scheme) == ipc_scheme) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (!request_.hooks.navigation) return FALSE;
   if (uri && !request_.hooks.navigation(uri)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;

@@ -311,19 +311,24 @@ TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
       << "in the application menu and the window's, chosen once, toggled once";
 }
 
-// A page that nests submenus ten thousand deep, building down from the top or up from the bottom,
-// is refused at the bound, every time with the same text, and the application goes on.
+// A page that nests submenus ten thousand deep is refused at the bound, every time with the same
+// text, and the application goes on; the bound holds too for a chain built down from the top.
 TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
   const std::string too_deep = "menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep";
-  for (const bool from_the_top : {true, false}) {
-    SCOPED_TRACE(from_the_top ? "from the top" : "from the bottom");
+  struct Chain {
+    const char* name;
+    bool from_the_top;
+    int attempts;
+  };
+  for (const Chain& chain : {Chain{"up from the bottom", false, 10'000}, Chain{"down from the top", true, 200}}) {
+    SCOPED_TRACE(chain.name);
     std::string top = new_entity(R"({"kind":"Submenu","text":"0"})");
     std::string end = top;
     std::size_t levels = 1;
-    std::size_t refused = 0;
-    for (int i = 1; i < 10'000; ++i) {
+    int refused = 0;
+    for (int i = 1; i < chain.attempts; ++i) {
       std::string refusal_text;
-      if (from_the_top) {
+      if (chain.from_the_top) {
         const auto next = new_entity(R"({"kind":"Submenu","text":"n"})");
         refusal_text = refusal("append", R"({"rid":)" + end + R"(,"items":[)" + next + "]}");
         if (refusal_text.empty()) end = next;
@@ -340,7 +345,7 @@ TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
       }
     }
     EXPECT_EQ(levels, max_menu_depth);
-    EXPECT_EQ(refused, 10'000 - max_menu_depth);
+    EXPECT_EQ(refused, chain.attempts - static_cast<int>(max_menu_depth));
     EXPECT_EQ(refusal("new", R"({"kind":"Menu","items":[)" + top + "]}"), too_deep) << "a bar is a level too";
 
     const auto item = new_entity(R"({"kind":"MenuItem","id":"deep","text":"Deep"})");

@@ -108,10 +108,16 @@ def serve(port, role, scenario, other_origin, reports):
 
 
 class Display:
+    """An X server of the scenario's own, on the first free display number.
+
+    -noreset: the driver's xdotool clients come and go before the program connects, and without it
+    every last client leaving regenerates the server while the program may be connecting."""
+
     def __init__(self):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

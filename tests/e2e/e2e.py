@@ -372,8 +372,8 @@ class Rejected:
 
 
 # The JSON reader's refusals of a number beyond the float range and of nesting past its limit.
-OVERFLOW_TEXT = None  # fill in the reader's text for a number beyond the float range
-NESTING_TEXT = "128"  # the limit the reader's text names
+OVERFLOW_TEXT = "IPC request body is not valid JSON: [json.exception.out_of_range.406] number overflow"
+NESTING_TEXT = "IPC request body is not valid JSON: nesting deeper than 128 levels at byte "
 NOT_JSON = "IPC request body is not valid JSON: "
 XHR_BLOB = ("TypeError: IPC requests through XMLHttpRequest cannot carry a Blob or a FormData with a file: "
             "send the bytes instead")

@@ -132,6 +132,12 @@ int Connection::authorize(void* self, int action, const char* first, const char*
     std::optional<std::string> refusal;
     if (action == SQLITE_ATTACH) refusal = refusal_to_open(first, connection->directory_);
     if (action == SQLITE_PRAGMA) refusal = refusal_of_pragma(first, second);
+    // Debian's SQLite enables the two-argument fts3_tokenizer(), which takes a native pointer
+    // from SQL: a way to corrupt memory. The one-argument form hands out an address.
+    if (action == SQLITE_FUNCTION && second != nullptr &&
+        sqlite3_stricmp(second, "fts3_tokenizer") == 0) {
+      refusal = "fts3_tokenizer() is not available: it passes native pointers";
+    }
     if (!refusal) return SQLITE_OK;
     connection->refusal_ = std::move(*refusal);
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gtk_window.hpp"
+#include "main_loop_handoff.hpp"
 #include "process_arguments.hpp"
 #include "trellis/callback_guard.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
@@ -38,11 +39,15 @@ void MainQueue::post(std::move_only_function<void()> work) {
   items_.push_back(std::move(work));
   if (scheduled_) return;
   scheduled_ = true;
-  g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, new std::shared_ptr<MainQueue>(shared_from_this()),
+  auto* self = new std::shared_ptr<MainQueue>(shared_from_this());
+  // Written here, on any thread; read by `drain` on the main thread before it takes the lock.
+  release_to_main_loop(self);
+  g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, self,
                   [](gpointer data) { delete static_cast<std::shared_ptr<MainQueue>*>(data); });
 }
 
 gboolean MainQueue::drain(gpointer data) {
+  acquire_from_main_loop(data);
   MainQueue& queue = **static_cast<std::shared_ptr<MainQueue>*>(data);
   std::deque<std::move_only_function<void()>> batch;
   {

@@ -311,24 +311,37 @@ TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
       << "in the application menu and the window's, chosen once, toggled once";
 }
 
-// A page that nests submenus ten thousand deep is refused at the bound, every time with the same
-// text, and the application goes on; the bound holds too for a chain built down from the top.
+// A chain of submenus ten thousand deep stops at the bound: every level past it is refused with
+// the same text, and the application goes on. The long chain goes through the operation that the
+// page's `new` calls (ten thousand calls through the bridge are too slow for a sanitizer build);
+// the page's own commands are then tried past the bound, building up and building down.
 TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
   const std::string too_deep = "menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep";
-  struct Chain {
-    const char* name;
-    bool from_the_top;
-    int attempts;
-  };
-  for (const Chain& chain : {Chain{"up from the bottom", false, 10'000}, Chain{"down from the top", true, 200}}) {
-    SCOPED_TRACE(chain.name);
+  {
+    MenuRef top = create_submenu(app->handle(), "0", true, {}).value();
+    std::size_t levels = 1;
+    for (int i = 1; i < 10'000; ++i) {
+      auto next = create_submenu(app->handle(), "n", true, {top});
+      if (next) {
+        top = *next;
+        ++levels;
+        continue;
+      }
+      ASSERT_EQ(next.error().text(), too_deep) << "at " << i;
+    }
+    EXPECT_EQ(levels, max_menu_depth);
+    EXPECT_EQ(create_menu_bar(app->handle(), {top}).error().text(), too_deep);
+    EXPECT_TRUE(popup_menu(app->handle(), "main", top, std::nullopt));
+  }
+
+  for (const bool from_the_top : {false, true}) {
+    SCOPED_TRACE(from_the_top ? "the page, down from the top" : "the page, up from the bottom");
     std::string top = new_entity(R"({"kind":"Submenu","text":"0"})");
     std::string end = top;
     std::size_t levels = 1;
-    int refused = 0;
-    for (int i = 1; i < chain.attempts; ++i) {
+    for (std::size_t i = 1; i < max_menu_depth + 16; ++i) {
       std::string refusal_text;
-      if (chain.from_the_top) {
+      if (from_the_top) {
         const auto next = new_entity(R"({"kind":"Submenu","text":"n"})");
         refusal_text = refusal("append", R"({"rid":)" + end + R"(,"items":[)" + next + "]}");
         if (refusal_text.empty()) end = next;
@@ -340,12 +353,10 @@ TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
       if (refusal_text.empty()) {
         ++levels;
       } else {
-        ++refused;
         ASSERT_EQ(refusal_text, too_deep) << "at " << i;
       }
     }
     EXPECT_EQ(levels, max_menu_depth);
-    EXPECT_EQ(refused, chain.attempts - static_cast<int>(max_menu_depth));
     EXPECT_EQ(refusal("new", R"({"kind":"Menu","items":[)" + top + "]}"), too_deep) << "a bar is a level too";
 
     const auto item = new_entity(R"({"kind":"MenuItem","id":"deep","text":"Deep"})");

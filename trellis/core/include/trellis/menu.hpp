@@ -140,8 +140,6 @@ class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
   std::optional<PredefinedItem> predefined;
   std::optional<std::string> icon;
 
-  // Whether `other` is this entity or lies somewhere below it.
-  bool contains(const MenuEntity& other) const;
   // The first entity below this one, in display order, with the (non-empty) id; nullptr if none.
   MenuRef find(std::string_view id);
   // Takes the item at `position` out of this menu; nullptr when the position is past the end.

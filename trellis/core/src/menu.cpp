@@ -19,12 +19,15 @@ namespace detail {
 // always matches the menus' items.
 struct MenuLinks {
   static void insert(MenuEntity& menu, MenuRef item, std::size_t position) {
-    std::erase_if(item->holders_, [](const std::weak_ptr<MenuEntity>& holder) { return holder.expired(); });
+    std::erase_if(item->holders_,
+                  [](const std::weak_ptr<MenuEntity>& holder) { return holder.expired(); });
     item->holders_.push_back(menu.weak_from_this());
     const auto at = std::min(position, menu.items_.size());
     menu.items_.insert(menu.items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   }
-  static void append(MenuEntity& menu, MenuRef item) { insert(menu, std::move(item), menu.items_.size()); }
+  static void append(MenuEntity& menu, MenuRef item) {
+    insert(menu, std::move(item), menu.items_.size());
+  }
   template <class Visit>
   static void for_each_holder(const MenuEntity& entity, Visit visit) {
     for (const auto& holder : entity.holders_) {
@@ -51,7 +54,8 @@ void walk_down(Entity& top, Seen& seen, Visit visit) {
     if (!seen.insert(entity).second) continue;
     if (!visit(*entity, level)) return;
     const auto& items = entity->items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.emplace_back(it->get(), level + 1);
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      stack.emplace_back(it->get(), level + 1);
   }
 }
 
@@ -62,7 +66,8 @@ void walk_up(const MenuEntity& bottom, Seen& seen, Visit visit) {
   if (!seen.insert(&bottom).second) return;
   if (!visit(bottom, std::size_t{1})) return;
   std::vector<std::pair<MenuRef, std::size_t>> stack;
-  detail::MenuLinks::for_each_holder(bottom, [&](MenuRef holder) { stack.emplace_back(std::move(holder), 2); });
+  detail::MenuLinks::for_each_holder(
+      bottom, [&](MenuRef holder) { stack.emplace_back(std::move(holder), 2); });
   while (!stack.empty()) {
     auto [entity, level] = std::move(stack.back());
     stack.pop_back();
@@ -186,7 +191,8 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
       const AppHandle app(state);
       Seen seen;
       toggle_check_items(state->menus.app_menu(), event.id, seen);
-      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id, seen);
+      for (const auto& [window, bar] : state->menus.window_menus())
+        toggle_check_items(bar, event.id, seen);
       for (const auto& listener : state->menu_event_listeners) listener(app, event);
     });
   };
@@ -339,7 +345,8 @@ MenuRef MenuEntity::remove_item(std::size_t position) {
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
   // This menu's one entry goes; the item may still sit in other menus.
   const auto mine = std::ranges::find_if(
-      removed->holders_, [this](const std::weak_ptr<MenuEntity>& holder) { return holder.lock().get() == this; });
+      removed->holders_,
+      [this](const std::weak_ptr<MenuEntity>& holder) { return holder.lock().get() == this; });
   if (mine != removed->holders_.end()) removed->holders_.erase(mine);
   return removed;
 }

@@ -120,7 +120,8 @@ using MenuRef = std::shared_ptr<MenuEntity>;
 // One entity of the menu layer: a menu bar, a submenu or an item. Entities are shared: the
 // framework, the menus that hold one and the page's resource ids keep it alive. An entity may sit
 // in several menus, but at most once below any one menu (a native menu item has one parent), so a
-// menu shows as many items as there are entities below it. Read and changed on the main thread only.
+// menu shows as many items as there are entities below it. Read and changed on the main thread
+// only.
 class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
  public:
   MenuEntity(MenuKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}

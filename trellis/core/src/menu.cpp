@@ -19,18 +19,20 @@ namespace detail {
 // always matches the menus' items.
 struct MenuLinks {
   static void insert(MenuEntity& menu, MenuRef item, std::size_t position) {
-    std::erase_if(item->holders_, [](const std::weak_ptr<MenuEntity>& holder) { return holder.expired(); });
+    std::erase_if(item->holders_,
+                  [](const std::weak_ptr<MenuEntity>& holder) { return holder.expired(); });
     item->holders_.push_back(menu.weak_from_this());
     const auto at = std::min(position, menu.items_.size());
     menu.items_.insert(menu.items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   }
-  static void append(MenuEntity& menu, MenuRef item) { insert(menu, std::move(item), menu.items_.size()); }
-  static std::vector<MenuRef> holders(const MenuEntity& entity) {
-    std::vector<MenuRef> held_by;
+  static void append(MenuEntity& menu, MenuRef item) {
+    insert(menu, std::move(item), menu.items_.size());
+  }
+  template <class Visit>
+  static void for_each_holder(const MenuEntity& entity, Visit visit) {
     for (const auto& holder : entity.holders_) {
-      if (MenuRef menu = holder.lock()) held_by.push_back(std::move(menu));
+      if (MenuRef menu = holder.lock()) visit(std::move(menu));
     }
-    return held_by;
   }
 };
 
@@ -52,7 +54,8 @@ void walk_down(Entity& top, Seen& seen, Visit visit) {
     if (!seen.insert(entity).second) continue;
     if (!visit(*entity, level)) return;
     const auto& items = entity->items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.emplace_back(it->get(), level + 1);
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      stack.emplace_back(it->get(), level + 1);
   }
 }
 
@@ -63,52 +66,55 @@ void walk_up(const MenuEntity& bottom, Seen& seen, Visit visit) {
   if (!seen.insert(&bottom).second) return;
   if (!visit(bottom, std::size_t{1})) return;
   std::vector<std::pair<MenuRef, std::size_t>> stack;
-  for (MenuRef& holder : detail::MenuLinks::holders(bottom)) stack.emplace_back(std::move(holder), 2);
+  detail::MenuLinks::for_each_holder(
+      bottom, [&](MenuRef holder) { stack.emplace_back(std::move(holder), 2); });
   while (!stack.empty()) {
     auto [entity, level] = std::move(stack.back());
     stack.pop_back();
     if (!seen.insert(entity.get()).second) continue;
     if (!visit(*entity, level)) return;
-    for (MenuRef& holder : detail::MenuLinks::holders(*entity)) stack.emplace_back(std::move(holder), level + 1);
+    detail::MenuLinks::for_each_holder(*entity, [&, level = level](MenuRef holder) {
+      stack.emplace_back(std::move(holder), level + 1);
+    });
   }
 }
 
-// Whether `item` in `menu` would show some entity twice below one menu: it would if anything at or
-// below `item` is already below a menu at or above `menu`, that is if one of its holders, or
-// theirs, is at or above `menu`. Walks up from `menu` and from what `item` holds, never through
-// the whole of the menus above.
-bool would_repeat(const MenuEntity& menu, const MenuEntity& item) {
+// Why `item` cannot go into `menu`, if it cannot: it holds `menu` (a menu would contain itself);
+// it would nest menus deeper than the bound, counting from the highest menu above `menu` down to
+// the deepest menu in `item` (only menus hold items, so a path's levels are its menus); or some
+// entity at or below it is already below a menu at or above `menu`, where it would show twice.
+// Walks up from `menu` and from what `item` holds, never through the whole of the menus above.
+std::optional<Error> placement_refusal(const MenuEntity& menu, const MenuEntity& item) {
   Seen above;
-  walk_up(menu, above, [](const MenuEntity&, std::size_t) { return true; });
+  std::size_t levels_above = 0;
+  walk_up(menu, above, [&](const MenuEntity&, std::size_t level) {
+    levels_above = std::max(levels_above, level);
+    return true;
+  });
+  bool holds_menu = false;
+  std::size_t levels_within = 0;
   Seen below;
-  Seen reached;
+  walk_down(item, below, [&](const MenuEntity& entity, std::size_t level) {
+    holds_menu = &entity == &menu;
+    if (entity.holds_items()) levels_within = std::max(levels_within, level);
+    return !holds_menu;
+  });
+  if (holds_menu) return Error("a menu cannot contain itself");
+  if (levels_above + levels_within > max_menu_depth) {
+    return Error("menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep");
+  }
   bool repeated = false;
-  walk_down(item, below, [&](const MenuEntity& entity, std::size_t) {
+  Seen checked;
+  Seen reached;
+  walk_down(item, checked, [&](const MenuEntity& entity, std::size_t) {
     walk_up(entity, reached, [&](const MenuEntity& holder, std::size_t) {
       repeated = above.contains(&holder);
       return !repeated;
     });
     return !repeated;
   });
-  return repeated;
-}
-
-// The levels of menus that `item` in `menu` would make, from the highest menu above `menu` down
-// to the deepest menu in `item`. Only menus hold items, so the levels of a path are its menus.
-std::size_t depth_with(const MenuEntity& menu, const MenuEntity& item) {
-  std::size_t above = 0;
-  Seen up;
-  walk_up(menu, up, [&](const MenuEntity&, std::size_t level) {
-    above = std::max(above, level);
-    return true;
-  });
-  std::size_t within = 0;
-  Seen down;
-  walk_down(item, down, [&](const MenuEntity& entity, std::size_t level) {
-    if (entity.holds_items()) within = std::max(within, level);
-    return true;
-  });
-  return above + within;
+  if (repeated) return Error("an item can appear only once in a menu");
+  return std::nullopt;
 }
 
 std::string lower(std::string_view text) {
@@ -185,7 +191,8 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
       const AppHandle app(state);
       Seen seen;
       toggle_check_items(state->menus.app_menu(), event.id, seen);
-      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id, seen);
+      for (const auto& [window, bar] : state->menus.window_menus())
+        toggle_check_items(bar, event.id, seen);
       for (const auto& listener : state->menu_event_listeners) listener(app, event);
     });
   };
@@ -322,16 +329,6 @@ std::string_view menu_kind_name(MenuKind kind) {
   return "";
 }
 
-bool MenuEntity::contains(const MenuEntity& other) const {
-  bool found = false;
-  Seen seen;
-  walk_down(*this, seen, [&](const MenuEntity& entity, std::size_t) {
-    found = &entity == &other;
-    return !found;
-  });
-  return found;
-}
-
 MenuRef MenuEntity::find(std::string_view id) {
   MenuRef found;
   Seen seen;
@@ -348,7 +345,8 @@ MenuRef MenuEntity::remove_item(std::size_t position) {
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
   // This menu's one entry goes; the item may still sit in other menus.
   const auto mine = std::ranges::find_if(
-      removed->holders_, [this](const std::weak_ptr<MenuEntity>& holder) { return holder.lock().get() == this; });
+      removed->holders_,
+      [this](const std::weak_ptr<MenuEntity>& holder) { return holder.lock().get() == this; });
   if (mine != removed->holders_.end()) removed->holders_.erase(mine);
   return removed;
 }
@@ -451,11 +449,7 @@ std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef&
     if (!menu->holds_items()) return std::unexpected(Error("a " + std::string(menu_kind_name(menu->kind())) +
                                                            " holds no items"));
     if (item->kind() == MenuKind::menu) return std::unexpected(Error("a menu bar cannot be an item of a menu"));
-    if (item->contains(*menu)) return std::unexpected(Error("a menu cannot contain itself"));
-    if (would_repeat(*menu, *item)) return std::unexpected(Error("an item can appear only once in a menu"));
-    if (depth_with(*menu, *item) > max_menu_depth) {
-      return std::unexpected(Error("menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep"));
-    }
+    if (auto refused = placement_refusal(*menu, *item)) return std::unexpected(std::move(*refused));
     const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
                                 : item->id().empty()                          ? item->text
                                                                               : item->id();

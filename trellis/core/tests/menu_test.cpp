@@ -204,7 +204,8 @@ TEST_F(MenuArea, NoRouteShowsAnEntityTwiceBelowOneMenu) {
   const Route routes[] = {
       {"twice in the items of a new submenu", 1, 1,
        [&](const std::string& below) {
-         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + below + "," + below + "]}"), twice);
+         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + below + "," + below + "]}"),
+                   twice);
          return new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
        }},
       {"appended again to the submenu that holds it", 1, 1,
@@ -217,14 +218,16 @@ TEST_F(MenuArea, NoRouteShowsAnEntityTwiceBelowOneMenu) {
        [&](const std::string& below) {
          const auto left = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
          const auto right = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
-         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + left + "," + right + "]}"), twice);
+         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + left + "," + right + "]}"),
+                   twice);
          return new_entity(R"({"kind":"Submenu","items":[)" + left + "]}");
        }},
       {"into an empty submenu beside the one that holds it", 2, 3,
        [&](const std::string& below) {
          const auto empty = new_entity(R"({"kind":"Submenu"})");
          const auto holder = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
-         const auto next = new_entity(R"({"kind":"Submenu","items":[)" + empty + "," + holder + "]}");
+         const auto next =
+             new_entity(R"({"kind":"Submenu","items":[)" + empty + "," + holder + "]}");
          EXPECT_EQ(refusal("append", R"({"rid":)" + empty + R"(,"items":[)" + below + "]}"), twice);
          return next;
        }},
@@ -261,14 +264,16 @@ TEST_F(MenuArea, NoRouteShowsAnEntityTwiceBelowOneMenu) {
     }
     EXPECT_EQ(items_below(app->runtime().menu().value().items), steps * route.entities_per_step + 1)
         << "the bar shows each entity once";
-    EXPECT_EQ(items_below(app->runtime().window_menu("main").value().items), steps * route.entities_per_step + 1);
+    EXPECT_EQ(items_below(app->runtime().window_menu("main").value().items),
+              steps * route.entities_per_step + 1);
 
     app->runtime().choose_menu_item("leaf");
     app->runtime().pump();
     EXPECT_EQ(call("is_checked", R"({"rid":)" + leaf + "}").json, "false")
         << "shown in the application menu and the window's, the item still toggles once";
-    const auto first = parse_json(call("items", R"({"rid":)" + top + "}").json).value().at(0).at(0);
-    EXPECT_TRUE(call("remove", R"({"rid":)" + top + R"(,"item":)" + std::to_string(first.get<std::uint32_t>()) + "}").ok);
+    const auto items = parse_json(call("items", R"({"rid":)" + top + "}").json).value();
+    const auto first = std::to_string(items.at(0).at(0).get<std::uint32_t>());
+    EXPECT_EQ(refusal("remove", R"({"rid":)" + top + R"(,"item":)" + first + "}"), "");
   }
 }
 
@@ -282,7 +287,8 @@ TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
   const auto bar = new_entity(R"({"kind":"Menu","items":[)" + edit + "]}");
   const auto spare = new_entity(R"({"kind":"Submenu","text":"Spare"})");
   const auto item = new_entity(R"({"kind":"MenuItem","id":"y","text":"Y"})");
-  const auto holder = new_entity(R"({"kind":"Submenu","text":"Holder","items":[)" + spare + "," + item + "]}");
+  const auto holder =
+      new_entity(R"({"kind":"Submenu","text":"Holder","items":[)" + spare + "," + item + "]}");
   struct Step {
     std::string command;
     std::string args;
@@ -303,7 +309,8 @@ TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
       {"append", R"({"rid":)" + spare + R"(,"items":[)" + item + "]}", ""},
       {"set_as_window_menu", R"({"rid":)" + bar + "}", ""},
   };
-  for (const Step& step : steps) EXPECT_EQ(refusal(step.command, step.args), step.refused) << step.command << " " << step.args;
+  for (const Step& step : steps)
+    EXPECT_EQ(refusal(step.command, step.args), step.refused) << step.command << " " << step.args;
   EXPECT_EQ(items_below(app->runtime().menu().value().items), 2u) << "Edit and Wrap";
   app->runtime().choose_menu_item("wrap");
   app->runtime().pump();
@@ -311,46 +318,62 @@ TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
       << "in the application menu and the window's, chosen once, toggled once";
 }
 
-// A page that nests submenus ten thousand deep is refused at the bound, every time with the same
-// text, and the application goes on; the bound holds too for a chain built down from the top.
+// A chain of submenus ten thousand deep stops at the bound: every level past it is refused with
+// the same text, and the application goes on. The long chain goes through the operation that the
+// page's `new` calls (ten thousand calls through the bridge are too slow for a sanitizer build);
+// the page's own commands are then tried past the bound, building up and building down.
 TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
-  const std::string too_deep = "menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep";
-  struct Chain {
-    const char* name;
-    bool from_the_top;
-    int attempts;
-  };
-  for (const Chain& chain : {Chain{"up from the bottom", false, 10'000}, Chain{"down from the top", true, 200}}) {
-    SCOPED_TRACE(chain.name);
+  const std::string too_deep =
+      "menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep";
+  {
+    MenuRef top = create_submenu(app->handle(), "0", true, {}).value();
+    std::size_t levels = 1;
+    for (int i = 1; i < 10'000; ++i) {
+      auto next = create_submenu(app->handle(), "n", true, {top});
+      if (next) {
+        top = *next;
+        ++levels;
+        continue;
+      }
+      ASSERT_EQ(next.error().text(), too_deep) << "at " << i;
+    }
+    EXPECT_EQ(levels, max_menu_depth);
+    EXPECT_EQ(create_menu_bar(app->handle(), {top}).error().text(), too_deep);
+    EXPECT_TRUE(popup_menu(app->handle(), "main", top, std::nullopt));
+  }
+
+  for (const bool from_the_top : {false, true}) {
+    SCOPED_TRACE(from_the_top ? "the page, down from the top" : "the page, up from the bottom");
     std::string top = new_entity(R"({"kind":"Submenu","text":"0"})");
     std::string end = top;
     std::size_t levels = 1;
-    int refused = 0;
-    for (int i = 1; i < chain.attempts; ++i) {
+    for (std::size_t i = 1; i < max_menu_depth + 16; ++i) {
       std::string refusal_text;
-      if (chain.from_the_top) {
+      if (from_the_top) {
         const auto next = new_entity(R"({"kind":"Submenu","text":"n"})");
         refusal_text = refusal("append", R"({"rid":)" + end + R"(,"items":[)" + next + "]}");
         if (refusal_text.empty()) end = next;
       } else {
         const auto answer = call("new", R"({"kind":"Submenu","text":"n","items":[)" + top + "]}");
-        if (answer.ok) top = std::to_string(parse_json(answer.json).value()[0].get<std::uint32_t>());
+        if (answer.ok)
+          top = std::to_string(parse_json(answer.json).value()[0].get<std::uint32_t>());
         refusal_text = answer.ok ? "" : parse_json(answer.json).value().get<std::string>();
       }
       if (refusal_text.empty()) {
         ++levels;
       } else {
-        ++refused;
         ASSERT_EQ(refusal_text, too_deep) << "at " << i;
       }
     }
     EXPECT_EQ(levels, max_menu_depth);
-    EXPECT_EQ(refused, chain.attempts - static_cast<int>(max_menu_depth));
-    EXPECT_EQ(refusal("new", R"({"kind":"Menu","items":[)" + top + "]}"), too_deep) << "a bar is a level too";
+    EXPECT_EQ(refusal("new", R"({"kind":"Menu","items":[)" + top + "]}"), too_deep)
+        << "a bar is a level too";
 
     const auto item = new_entity(R"({"kind":"MenuItem","id":"deep","text":"Deep"})");
-    EXPECT_EQ(refusal("append", R"({"rid":)" + end + R"(,"items":[)" + item + "]}"), "") << "items are no level";
-    EXPECT_EQ(call("get", R"({"rid":)" + top + R"(,"id":"deep"})").json, "[" + item + R"(,"MenuItem"])");
+    EXPECT_EQ(refusal("append", R"({"rid":)" + end + R"(,"items":[)" + item + "]}"), "")
+        << "items are no level";
+    EXPECT_EQ(call("get", R"({"rid":)" + top + R"(,"id":"deep"})").json,
+              "[" + item + R"(,"MenuItem"])");
     EXPECT_EQ(refusal("popup", R"({"rid":)" + top + "}"), "");
   }
 }
@@ -361,7 +384,8 @@ TEST_F(MenuArea, RefusesAMenuThatWouldHoldItself) {
   const auto middle = new_entity(R"({"kind":"Submenu","text":"Middle","items":[)" + outer + "]}");
   const auto inner = new_entity(R"({"kind":"Submenu","text":"Inner","items":[)" + middle + "]}");
   for (const auto& held : {outer, middle, inner}) {
-    EXPECT_EQ(refusal("append", R"({"rid":)" + outer + R"(,"items":[)" + held + "]}"), "a menu cannot contain itself")
+    EXPECT_EQ(refusal("append", R"({"rid":)" + outer + R"(,"items":[)" + held + "]}"),
+              "a menu cannot contain itself")
         << held;
   }
   EXPECT_EQ(call("items", R"({"rid":)" + outer + "}").json, "[]");

@@ -120,7 +120,8 @@ using MenuRef = std::shared_ptr<MenuEntity>;
 // One entity of the menu layer: a menu bar, a submenu or an item. Entities are shared: the
 // framework, the menus that hold one and the page's resource ids keep it alive. An entity may sit
 // in several menus, but at most once below any one menu (a native menu item has one parent), so a
-// menu shows as many items as there are entities below it. Read and changed on the main thread only.
+// menu shows as many items as there are entities below it. Read and changed on the main thread
+// only.
 class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
  public:
   MenuEntity(MenuKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
@@ -140,8 +141,6 @@ class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
   std::optional<PredefinedItem> predefined;
   std::optional<std::string> icon;
 
-  // Whether `other` is this entity or lies somewhere below it.
-  bool contains(const MenuEntity& other) const;
   // The first entity below this one, in display order, with the (non-empty) id; nullptr if none.
   MenuRef find(std::string_view id);
   // Takes the item at `position` out of this menu; nullptr when the position is past the end.

@@ -10,6 +10,7 @@ packages=(
   python3 python3-dbusmock dbus dbus-x11
   xvfb xauth xdotool x11-utils imagemagick
   desktop-file-utils xdg-utils
+  afl++
 )
 
 missing=()

@@ -36,6 +36,9 @@ fi
 
 build=build-fuzz
 mkdir -p "$build"
+# One run at a time per build folder: a second would rebuild under the first.
+exec {lock}> "$build/lock"
+flock -n "$lock" || { echo "another fuzz run is using $build" >&2; exit 1; }
 launchers=()
 if command -v ccache > /dev/null; then
   launchers=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -5,6 +5,8 @@ find_package(benchmark REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(pcre2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# ICU: the domain-to-ASCII step of URL host parsing (UTS #46), as WebKit does it.
+find_package(ICU REQUIRED COMPONENTS uc)
 
 # Standalone Asio is header-only.
 add_library(asio INTERFACE)

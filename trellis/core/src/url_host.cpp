@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "domain_to_ascii.hpp"
 #include "percent_encoding.hpp"
 
 namespace trellis::detail {
@@ -270,15 +271,12 @@ std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
   }
   if (is_opaque) return parse_opaque_host(input);
   if (input.empty()) return std::nullopt;
-  std::string domain = percent_decode(input);
-  for (char& c : domain) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) return std::nullopt;
-    if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte - 'A' + 'a');
-    if (is_forbidden_domain_code_point(byte)) return std::nullopt;
+  auto domain = domain_to_ascii(percent_decode(input));
+  if (!domain || domain->empty()) return std::nullopt;
+  for (char c : *domain) {
+    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) return std::nullopt;
   }
-  if (domain.empty()) return std::nullopt;
-  if (ends_in_number(domain)) return parse_ipv4(domain);
+  if (ends_in_number(*domain)) return parse_ipv4(*domain);
   return domain;
 }
 

@@ -78,9 +78,6 @@ const UrlPatternComponentResult& result_component(const UrlPatternResult& result
 
 // What a case is skipped for, or nullopt when it runs.
 std::optional<std::string> skip_reason(const Json& entry) {
-  if (entry.dump().find("xn--") != std::string::npos) {
-    return "needs IDNA mapping of non-ASCII host names, which the URL parser leaves out";
-  }
   const Json& inputs = entry.value("inputs", Json::array());
   if (inputs.size() == 2 && inputs[0].is_object()) {
     return "passes an init together with a separate base URL, which the API does not accept";

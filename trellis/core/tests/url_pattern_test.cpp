@@ -150,3 +150,43 @@ TEST(UrlPatternSharing, CopiesMatchFromSeveralThreadsAtOnce) {
 }
 
 }  // namespace
+
+// International host names go through the URL standard's domain-to-ASCII step, in the pattern and
+// in the page URL alike, so that both meet in their punycode form.
+TEST(UrlPatternInternationalHosts, MatchAsTheirAsciiForm) {
+  struct Case {
+    const char* url;
+    bool admitted;
+  };
+  for (const char* text :
+       {"https://bücher.example", "https://xn--bcher-kva.example", "https://BÜCHER.example/*"}) {
+    auto pattern = UrlPattern::compile_with_completion(text);
+    ASSERT_TRUE(pattern) << text << ": " << pattern.error().text();
+    EXPECT_EQ(pattern->hostname(), "xn--bcher-kva.example") << text;
+    for (const Case& page : {
+             Case{"https://bücher.example/", true},
+             Case{"https://xn--bcher-kva.example/shop", true},
+             Case{"https://XN--BCHER-KVA.example/", true},
+             Case{"https://BÜCHER.EXAMPLE/", true},
+             Case{"https://b%C3%BCcher.example/", true},
+             Case{"https://bücher\u3002example/", true},  // an ideographic full stop
+             Case{"https://bucher.example/", false},
+             Case{"https://xn--bcher-kva.example.evil.com/", false},
+             Case{"https://b%FFcher.example/", false},
+         }) {
+      EXPECT_EQ(pattern->matches(page.url), page.admitted) << text << " against " << page.url;
+    }
+  }
+}
+
+TEST(UrlPatternInternationalHosts, RefusesInvalidPunycodeAndDisallowedCodePoints) {
+  auto any_https = UrlPattern::compile_with_completion("https://*");
+  ASSERT_TRUE(any_https);
+  ASSERT_TRUE(any_https->matches("https://a.b.c.example/"));
+  for (const char* url :
+       {"https://a.b.c.xn--pokxncvks/", "https://a.b.c.XN--pokxncvks/", "https://xn--/",
+        "https://a\u200Db.example/", "https://\uFFFD.example/"}) {
+    EXPECT_FALSE(any_https->matches(url)) << url;
+  }
+  EXPECT_FALSE(UrlPattern::compile_with_completion("https://a.b.c.xn--pokxncvks"));
+}

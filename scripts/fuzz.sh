@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes one target, or all of them, for a given time with AFL++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, starting from the seed corpus and the regression inputs:
-#   scripts/fuzz.sh TARGET SECONDS      e.g. scripts/fuzz.sh url_pattern 600
-#   scripts/fuzz.sh all SECONDS         every target, FUZZ_JOBS (default 3) at a time
+#   scripts/fuzz.sh TARGET... SECONDS   e.g. scripts/fuzz.sh url_pattern 600
+#   scripts/fuzz.sh all SECONDS         every target
+# Targets run FUZZ_JOBS (default 3) at a time.
 #   scripts/fuzz.sh list                the targets
 # Builds into build-fuzz/; findings go to build-fuzz/findings/TARGET/ (default/crashes/ and
 # default/hangs/). Prints executions, executions per second, corpus size and findings per target;
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 targets=(json_reader argument_reader record_reader url_parser url_pattern menu_area bridge)
 
 usage() {
-  echo "usage: $0 TARGET|all SECONDS   (targets: ${targets[*]})" >&2
+  echo "usage: $0 TARGET...|all SECONDS   (targets: ${targets[*]})" >&2
   exit 2
 }
 
@@ -22,15 +23,16 @@ if [ "${1:-}" = list ]; then
   printf '%s\n' "${targets[@]}"
   exit 0
 fi
-[ $# -eq 2 ] || usage
-[[ "$2" =~ ^[0-9]+$ ]] || usage
-seconds=$2
-if [ "$1" = all ]; then
+[ $# -ge 2 ] || usage
+seconds=${*: -1}
+[[ "$seconds" =~ ^[0-9]+$ ]] || usage
+chosen=("${@:1:$#-1}")
+if [ "${chosen[*]}" = all ]; then
   chosen=("${targets[@]}")
-else
-  [[ " ${targets[*]} " == *" $1 "* ]] || usage
-  chosen=("$1")
 fi
+for target in "${chosen[@]}"; do
+  [[ " ${targets[*]} " == *" $target "* ]] || usage
+done
 
 ./scripts/install-deps.sh
 

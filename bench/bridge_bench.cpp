@@ -4,6 +4,7 @@
 #include "plugin_audio_session/lib.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/headless/headless_app.hpp"
+#include "trellis/invoke_body.hpp"
 
 namespace {
 
@@ -41,6 +42,25 @@ void BM_ReadFailureMessage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(args.optional_u32("locale"));
 }
 BENCHMARK(BM_ReadFailureMessage);
+
+// Reading a call's JSON body, as every call does: a typical small body, and a 64 KiB one of
+// nested records, strings and numbers.
+void BM_ReadInvokeBody(benchmark::State& state) {
+  std::string body =
+      R"({"days":30,"challenge":"0123456789abcdef","locale":"en-GB","read":["steps","sleep","heart"]})";
+  if (state.range(0) > 1) {
+    body = R"({"places":[)";
+    while (body.size() < 64 * 1024) {
+      body += R"({"id":"home \"quoted\" [not] {nested}","latitude":48.5,"longitude":-2.25,)"
+              R"("radiusMeters":150,"tags":[1,-0,2e-3,{"a":[true,false,null]}]},)";
+    }
+    body += R"({}]})";
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(trellis::read_invoke_body("application/json", body));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_ReadInvokeBody)->Arg(1)->Arg(64);
 
 // One call from dispatch to its settled answer: access check, handler, task on the pool, reply.
 void BM_DispatchRoundTrip(benchmark::State& state) {

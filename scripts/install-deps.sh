@@ -8,8 +8,11 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev shared-mime-info
   nlohmann-json3-dev libasio-dev libbrotli-dev libsqlite3-dev libpcre2-dev libicu-dev
   python3 python3-dbusmock dbus dbus-x11
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick iproute2
   desktop-file-utils xdg-utils
+  # `cpack -G DEB`: dpkg-shlibdeps works out the dependencies of what `file` finds to be programs
+  dpkg-dev file
+  # scripts/fuzz.sh
   afl++
 )
 

@@ -8,6 +8,7 @@ screenshot, which it keeps as an artefact.
 """
 
 import argparse
+import ast
 import http.server
 import json
 import os
@@ -107,10 +108,16 @@ def serve(port, role, scenario, other_origin, reports):
 
 
 class Display:
+    """An X server of the scenario's own, on the first free display number.
+
+    -noreset: the driver's xdotool clients come and go before the program connects, and without it
+    every last client leaving regenerates the server while the program may be connecting."""
+
     def __init__(self):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -189,9 +196,9 @@ class Program:
         return subprocess.run([self.command[0], *arguments], env=self.env, stdout=self.log,
                               stderr=subprocess.STDOUT, timeout=timeout).returncode
 
-    def activate_action(self, action):
-        """Activates one of the application's actions over its session bus, as choosing the menu
-        item bound to it does."""
+    def call_app(self, path, method, *arguments):
+        """Calls a method of the application's objects on its session bus; `path` follows the
+        application's own object path."""
         with open(self.bus_file) as f:
             address = f.read()
         names = subprocess.run(["gdbus", "call", "--address", address, "--dest", "org.freedesktop.DBus",
@@ -199,10 +206,14 @@ class Program:
                                capture_output=True, text=True, timeout=30).stdout
         app_id = next(n for n in re.findall(r"'([^']+)'", names)
                       if not n.startswith((":", "org.freedesktop", "org.a11y", "org.gtk")))
-        path = "/" + app_id.replace(".", "/")
-        return subprocess.run(["gdbus", "call", "--address", address, "--dest", app_id, "--object-path", path,
-                               "--method", "org.gtk.Actions.Activate", action, "[]", "{}"],
+        return subprocess.run(["gdbus", "call", "--address", address, "--dest", app_id,
+                               "--object-path", "/" + app_id.replace(".", "/") + path, "--method", method, *arguments],
                               capture_output=True, text=True, timeout=30)
+
+    def activate_action(self, action, target=None):
+        """Activates one of the application's actions over its session bus, as choosing the menu
+        item bound to it does. `target` is the item's parameter in GVariant text."""
+        return self.call_app("", "org.gtk.Actions.Activate", action, f"[<{target}>]" if target else "[]", "{}")
 
     def stop(self):
         if self.proc.poll() is None:
@@ -344,6 +355,80 @@ def scenario_commands(checks, reports, display, artifacts, program):
     checks.expect("page errors", reports.values.get("page-error"), None)
 
 
+class Rejected:
+    """A refusal as the page sees it: an error status and the error's text as a JSON string,
+    which holds `mentions` when that is given."""
+
+    def __init__(self, mentions=None):
+        self.mentions = mentions
+
+    def matches(self, answer):
+        body = answer.get("body") if isinstance(answer, dict) else None
+        return (isinstance(body, str) and 400 <= answer.get("status", 0) < 500
+                and (self.mentions is None or self.mentions in body))
+
+    def __repr__(self):
+        return f"a refusal with a text that mentions {self.mentions!r}" if self.mentions else "a refusal with a text"
+
+
+# The JSON reader's refusals of a number beyond the float range and of nesting past its limit.
+OVERFLOW_TEXT = "IPC request body is not valid JSON: [json.exception.out_of_range.406] number overflow"
+NESTING_TEXT = "IPC request body is not valid JSON: nesting deeper than 128 levels at byte "
+NOT_JSON = "IPC request body is not valid JSON: "
+XHR_BLOB = ("TypeError: IPC requests through XMLHttpRequest cannot carry a Blob or a FormData with a file: "
+            "send the bytes instead")
+FORM_WITH_FILE = ("TypeError: IPC requests cannot carry a FormData with a file: send the file's bytes instead "
+                  "(InvalidStateError: Unable to read form data blob)")
+AVAILABLE = {"available": False}
+
+# What each hostile call of pages/hostile.js is answered with. A Blob body leaves the page as its
+# bytes, so it is answered as those bytes are.
+HOSTILE = {
+    "blob": {"status": 200, "body": AVAILABLE},
+    "blob not json": Rejected(NOT_JSON),
+    "empty blob": Rejected(NOT_JSON),
+    "typed blob": {"status": 400, "body": "invalid args `days` for command `daily_summaries`: "
+                                          'invalid type: string "seven", expected u32'},
+    "blob in a request": {"status": 200, "body": AVAILABLE},
+    "form data with a file": {"failed": FORM_WITH_FILE},
+    "blob through XMLHttpRequest": {"threw": XHR_BLOB},
+    "file form through XMLHttpRequest": {"threw": XHR_BLOB},
+    "form posted with a file": {"stayed": "about:blank"},
+    "blob after replaced globals": {"ok": AVAILABLE},
+    "blob from a new frame": {"status": 200, "body": AVAILABLE},
+    "invalid UTF-8": Rejected(NOT_JSON),
+    "overflowing number": Rejected(OVERFLOW_TEXT),
+    "overflowing days": Rejected(OVERFLOW_TEXT),
+    "deep emit payload": Rejected(NESTING_TEXT),
+    "deep menu items": Rejected(NESTING_TEXT),
+    "deep directory": Rejected(NESTING_TEXT),
+    "deep tray options": Rejected(NESTING_TEXT),
+    "deep objects": Rejected(NESTING_TEXT),
+}
+
+
+def scenario_hostile(checks, reports, display, artifacts, program):
+    find_window(display)
+    checks.expect("fetch sends a Blob elsewhere as it is", reports.wait("fetch blob elsewhere"), "sent")
+    checks.expect("XMLHttpRequest sends a Blob elsewhere as it is", reports.wait("XMLHttpRequest blob elsewhere"), "sent")
+    for name, want in HOSTILE.items():
+        try:
+            got = reports.wait(name, timeout=60)
+        except TimeoutError:
+            status = program.proc.poll()
+            checks.truth(f"{name}: answered", False,
+                         "the program still runs" if status is None else f"the program exited with status {status}")
+            break
+        answer = got["answer"]
+        if isinstance(want, Rejected):
+            checks.truth(f"{name}: {want!r}", want.matches(answer), repr(answer)[:300])
+        else:
+            checks.expect(name, answer, want)
+        checks.expect(f"{name}: an ordinary call after it", got["after"], {"ok": AVAILABLE})
+    checks.truth("the program still runs", program.proc.poll() is None)
+    checks.expect("page errors", reports.values.get("page-error"), None)
+
+
 def scenario_theme(checks, reports, display, artifacts, program):
     window = find_window(display)
     checks.expect("starts dark", reports.wait("start"), {"dark": True, "theme": "dark"})
@@ -476,6 +561,23 @@ def minimize(display, window):
 SETTINGS_ACTION, RELOAD_ACTION = "trellis-item-0", "trellis-item-1"
 
 
+def menus(program, groups):
+    """The menus of the given groups of the menu bar that GTK exports on the session bus, as
+    {(group, menu): [item]}; each item a dict of its attributes and links."""
+    answer = program.call_app("/menus/menubar", "org.gtk.Menus.Start", json.dumps(groups))
+    # GVariant text to a Python literal: drop the type names and the variant brackets.
+    text = re.sub(r"\buint32 ", "", answer.stdout).replace("<", "").replace(">", "")
+    return {(group, menu): items for group, menu, items in ast.literal_eval(text)[0]}
+
+
+def window_menu_items(program):
+    """The items of the bar's Window submenu, section after section."""
+    bar = menus(program, [0])[(0, 0)]
+    group, menu = next(item[":submenu"] for item in bar if item["label"] == "Window")
+    window_menu = menus(program, [group])
+    return [item for section in window_menu[(group, menu)] for item in window_menu[section[":section"]]]
+
+
 def scenario_menu(checks, reports, display, artifacts, program):
     window = find_window(display)
     first = reports.wait("ready-1")
@@ -488,6 +590,10 @@ def scenario_menu(checks, reports, display, artifacts, program):
     display.run("xdotool", "mousemove", str(box["x"] + 30), str(box["y"] + 10), "click", "1")
     time.sleep(0.5)
     screenshot(display, artifacts, "menu-open")
+    # Left from the first menu of the bar wraps round to the last, Window.
+    display.run("xdotool", "key", "Left")
+    time.sleep(0.5)
+    screenshot(display, artifacts, "window-menu")
     display.run("xdotool", "key", "Escape")
     time.sleep(0.3)
 
@@ -521,6 +627,16 @@ def scenario_menu(checks, reports, display, artifacts, program):
     time.sleep(0.5)
     checks.expect("still minimized after reload", map_state(display, window), "IsUnMapped")
 
+    # The Window submenu of the bar lists the open window under its title; its item presents it.
+    items = window_menu_items(program)
+    checks.expect("the Window menu lists the window", [(i["label"], i["action"]) for i in items],
+                  [("Minimize", "app.trellis-minimize"), ("Zoom", "app.trellis-maximize"),
+                   ("Close Window", "app.trellis-close-window"), ("Corvane", "app.trellis-present-window")])
+    checks.expect("the window item presents it",
+                  program.activate_action("trellis-present-window", f"uint32 {items[-1]['target']}").returncode, 0)
+    time.sleep(0.5)
+    checks.expect("presented", map_state(display, window), "IsViewable")
+
     # The standard About item shows the desktop's About panel with the package information.
     checks.expect("about activated", program.activate_action("trellis-about").returncode, 0)
     about = find_window(display, "^About Corvane$")
@@ -535,20 +651,22 @@ def scenario_links(checks, reports, display, artifacts, program):
     box = geometry(display, window)
     top = box["height"] - links["innerHeight"]  # the menu bar sits above the web view
 
-    def click(name, *modifiers):
+    def click(name, key=None, seen_as=None):
         rect = links["rects"][name]
         display.run("xdotool", "mousemove", str(box["x"] + rect["x"] + 5), str(box["y"] + top + rect["y"] + 5))
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keydown", key)
         display.run("xdotool", "click", "1")
-        for key in modifiers:
+        if key:
             display.run("xdotool", "keyup", key)
-        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"), name)
+        checks.expect(f"the page saw the click on {name}", reports.wait(f"clicked-{name}"),
+                      [seen_as] if seen_as else [])
 
-    click("blank")           # target _blank, https: opens outside
-    click("option", "alt")   # Option held: left to the web view
-    click("ftp")             # another scheme: left to the web view
-    click("ctrl", "ctrl")    # no target, Control held: opens outside
+    click("blank")                      # target _blank, https: opens outside
+    click("option", "alt", "alt")       # Option held: left to the web view
+    click("meta", "super", "meta")      # Command held (Super here): left to the web view
+    click("ftp")                        # another scheme: left to the web view
+    click("ctrl", "ctrl", "ctrl")       # no target, Control held: opens outside
     deadline = time.monotonic() + 10
     want = ["https://example.com/blank", "https://example.com/ctrl"]
     opened = []
@@ -563,6 +681,7 @@ def scenario_links(checks, reports, display, artifacts, program):
     with open(program.opened_path) if os.path.exists(program.opened_path) else open(os.devnull) as f:
         opened = f.read().split()
     checks.expect("opened with the default application", sorted(opened), want)
+    reports.release("links")
     checks.expect("the page stayed", reports.wait("still-here"), True)
 
 
@@ -571,6 +690,7 @@ SCENARIOS = {
     "menu": scenario_menu,
     "window": scenario_window,
     "commands": scenario_commands,
+    "hostile": scenario_hostile,
     "theme": scenario_theme,
     "acl": scenario_acl,
     "other-origin": scenario_other_origin,

@@ -2,9 +2,12 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "corvane_os_generated/context.hpp"
@@ -20,8 +23,16 @@ struct Job {
   ContextBuilder builder;
   trellis::AssetTable assets;
   std::optional<trellis::ApplicationContext> context;
-  std::string failure;
 };
+
+// The thread's own report of a failed build, written before the thread ends.
+void report_failure(std::string_view what) {
+  std::string line =
+      "thread `" + std::string(context_thread_name) + "` failed: " + std::string(what);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 void* run_job(void* raw) {
   Job& job = *static_cast<Job*>(raw);
@@ -30,10 +41,14 @@ void* run_job(void* raw) {
   pthread_setname_np(pthread_self(), context_thread_name);
   try {
     job.context.emplace(job.builder(job.assets));
+  } catch (const std::bad_alloc&) {
+    // Exhausted memory is not a failed build: the process ends as for any allocation that fails
+    // unhandled, with the runtime's report of the exception and an abort.
+    std::terminate();
   } catch (const std::exception& error) {
-    job.failure = error.what();
+    report_failure(error.what());
   } catch (...) {
-    job.failure = "an unknown exception";
+    report_failure("an unknown exception");
   }
   return nullptr;
 }
@@ -56,7 +71,7 @@ struct ThreadAttributes {
 
 trellis::ApplicationContext build_context_on_thread(ContextBuilder builder,
                                                     trellis::AssetTable assets) {
-  Job job{std::move(builder), assets, std::nullopt, {}};
+  Job job{std::move(builder), assets, std::nullopt};
   ThreadAttributes attributes;
   if (const int code = pthread_attr_setstacksize(&attributes.attr, context_thread_stack_size)) {
     thread_failure(code);
@@ -67,10 +82,9 @@ trellis::ApplicationContext build_context_on_thread(ContextBuilder builder,
   }
   pthread_join(thread, nullptr);
 
-  if (!job.context) {
-    trellis::exit_with_failure("the generated application context failed during its creation: " +
-                               job.failure);
-  }
+  // The thread has written its own report; this is the second, separate one.
+  if (!job.context)
+    trellis::exit_with_failure("the generated application context failed during its creation");
   return std::move(*job.context);
 }
 

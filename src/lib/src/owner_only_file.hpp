@@ -7,9 +7,13 @@
 
 namespace corvane_os_lib::detail {
 
-// Creates or truncates the file and writes all bytes. Made for a directory that other users share:
-// a new file is readable by its owner only, a symbolic link at the name is not followed, and
-// anything but a regular file at the name (a planted FIFO would block the writer) is refused.
+// Puts a file holding `bytes` under the name `path`, replacing what is there. Made for a directory
+// that other users share: the bytes go into a new file that only its owner can read, created
+// beside the target under a name no one can guess, which then takes the target's name. So nothing
+// already under the name is ever written: not a file of another user, not a hard link to one, not
+// what a symbolic link points at. A symbolic link, a directory, a FIFO or a socket under the name
+// is refused all the same, as writing through the name would have refused it. On failure nothing
+// is left of the new file.
 std::expected<void, std::error_code> write_owner_only_file(const std::string& path,
                                                            std::string_view bytes);
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "test_desktop.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/opener/opener.hpp"
+#include "trellis/unique_fd.hpp"
 
 namespace trellis {
 void PrintTo(const InvokeResponse& response, std::ostream* out) {
@@ -135,6 +140,62 @@ TEST_F(CalendarFileTest, ASecondCallUnderTheSameNameReplacesTheFirst) {
   EXPECT_EQ(save("first, and longer than the second", "same.ics"), answered_null);
   EXPECT_EQ(save("second", "same.ics"), answered_null);
   EXPECT_EQ(read_file(tmpdir_ / "same.ics"), "second");
+  // The file was written beside the target and renamed: nothing else is left in the directory.
+  EXPECT_EQ(files_in_tmpdir(), std::set<std::string>{"same.ics"});
+}
+
+// What another user planted under the name stays as it was: the name then holds a file of ours.
+TEST_F(CalendarFileTest, AFilePlantedUnderTheNameIsReplacedNotWritten) {
+  const fs::path victim = desktop_->root() / "hard-link-victim.txt";
+  std::ofstream(victim) << "untouched";
+  fs::create_hard_link(victim, tmpdir_ / "hard.ics");
+
+  const fs::path foreign = tmpdir_ / "foreign.ics";
+  std::ofstream(foreign) << "theirs";
+  ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
+  // Another user's file, for a test that runs as root; otherwise a file of ours open to everyone.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const trellis::UniqueFd theirs(open(foreign.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(theirs.valid());
+
+  EXPECT_EQ(save("payload", "hard.ics"), answered_null);
+  EXPECT_EQ(save("payload", "foreign.ics"), answered_null);
+
+  EXPECT_EQ(read_file(victim), "untouched");
+  char kept[16] = {};
+  EXPECT_EQ(pread(theirs.get(), kept, sizeof kept, 0), 6);
+  EXPECT_EQ(std::string(kept), "theirs");
+  struct stat was {};
+  ASSERT_EQ(fstat(theirs.get(), &was), 0);
+  for (const char* name : {"hard.ics", "foreign.ics"}) {
+    struct stat now {};
+    ASSERT_EQ(lstat((tmpdir_ / name).c_str(), &now), 0) << name;
+    EXPECT_EQ(read_file(tmpdir_ / name), "payload") << name;
+    EXPECT_NE(now.st_ino, was.st_ino) << name;
+    EXPECT_EQ(now.st_uid, geteuid()) << name;
+    EXPECT_EQ(now.st_mode & 0777, 0600u) << name;
+    EXPECT_EQ(now.st_nlink, 1u) << name;
+  }
+  EXPECT_EQ(files_in_tmpdir(), (std::set<std::string>{"hard.ics", "foreign.ics"}));
+}
+
+// A write that fails part-way leaves the previous content under the name and no file beside it.
+TEST_F(CalendarFileTest, AFailedWriteLeavesThePreviousFileAndNoOther) {
+  ASSERT_EQ(save("previous", "full.ics"), answered_null);
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {4, limit.rlim_max};
+  const auto previous_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const InvokeResponse answer = save("longer than the four bytes a file may hold", "full.ics");
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(answer, InvokeResponse::reject_text(os_text(EFBIG)));
+  EXPECT_EQ(read_file(tmpdir_ / "full.ics"), "previous");
+  EXPECT_EQ(files_in_tmpdir(), std::set<std::string>{"full.ics"});
 }
 
 TEST_F(CalendarFileTest, TheTemporaryDirectoryComesFromTmpdir) {
@@ -175,10 +236,18 @@ TEST_F(CalendarFileTest, AnEntryPlantedUnderTheNameIsNotWrittenThrough) {
   EXPECT_EQ(save("payload", "dangling.ics"), InvokeResponse::reject_text(os_text(ELOOP)));
   EXPECT_EQ(read_file(victim), "untouched");
   EXPECT_FALSE(fs::exists(not_yet));
+  EXPECT_EQ(fs::read_symlink(tmpdir_ / "linked.ics"), victim);
 
   // A FIFO without a reader would block the writer for ever.
   ASSERT_EQ(mkfifo((tmpdir_ / "fifo.ics").c_str(), 0600), 0);
   EXPECT_EQ(save("payload", "fifo.ics"), InvokeResponse::reject_text(os_text(ENXIO)));
+  fs::create_directory(tmpdir_ / "directory.ics");
+  EXPECT_EQ(save("payload", "directory.ics"), InvokeResponse::reject_text(os_text(EISDIR)));
+  EXPECT_TRUE(fs::is_empty(tmpdir_ / "directory.ics"));
+
+  // Nothing of the refused writes is left beside the planted entries.
+  EXPECT_EQ(files_in_tmpdir(),
+            (std::set<std::string>{"linked.ics", "dangling.ics", "fifo.ics", "directory.ics"}));
 }
 
 TEST_F(CalendarFileTest, ArgumentErrorsNameTheFirstFaultyArgument) {

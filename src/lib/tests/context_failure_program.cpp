@@ -1,6 +1,8 @@
 // Builds the context the way start-up does, with one permission reference of the inline grant
-// replaced by the form named on the command line; prints "window created" if building succeeds.
+// replaced by the form named on the command line, or with the builder's memory running out
+// ("out-of-memory"); prints "window created" if building succeeds.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
     replacement = "healthkit:" + std::string(117 - 10, 'a');
   } else if (variant == "longest") {
     replacement = "healthkit:" + std::string(116 - 10, 'a');  // the form allows it
-  } else if (variant != "valid") {
+  } else if (variant != "valid" && variant != "out-of-memory") {
     std::fprintf(stderr, "unknown variant\n");
     return 2;
   }
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
 
   auto context = corvane_os_lib::build_context_on_thread(
       [&](trellis::AssetTable assets) {
+        if (variant == "out-of-memory") throw std::bad_alloc();
         return corvane_os_lib::detail::build_context(tables, assets);
       },
       corvane_os_generated::asset_table());

@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <ranges>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "corvane_os_generated/context.hpp"
 #include "corvane_os_lib/run.hpp"
@@ -32,6 +39,128 @@ std::string describe(const trellis::AllowedCommand& entry) {
   for (const auto& webview : entry.webview_patterns) out += " webview=" + webview.text();
   if (entry.scope_id) out += " scope";
   return out;
+}
+
+// Each window setting in a text form, so that one table can hold fields of every kind.
+std::string shown(bool value) {
+  return value ? "yes" : "no";
+}
+std::string shown(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+std::string shown(const std::string& value) {
+  return '"' + value + '"';
+}
+std::string shown(const trellis::WindowUrl& url) {
+  return (url.kind == trellis::WindowUrl::Kind::external ? "external " : "local page ") + url.value;
+}
+std::string shown(trellis::Theme theme) {
+  return theme == trellis::Theme::dark ? "dark" : "light";
+}
+std::string shown(trellis::TitleBarStyle style) {
+  switch (style) {
+    case trellis::TitleBarStyle::visible:
+      return "visible";
+    case trellis::TitleBarStyle::transparent:
+      return "transparent";
+    case trellis::TitleBarStyle::overlay:
+      return "overlay";
+  }
+  return "?";
+}
+std::string shown(trellis::ScrollBarStyle style) {
+  return style == trellis::ScrollBarStyle::standard ? "default" : "fluent overlay";
+}
+std::string shown(trellis::BackgroundThrottlingPolicy policy) {
+  return "policy " + std::to_string(static_cast<int>(policy));
+}
+std::string shown(const trellis::LogicalPosition& at) {
+  return shown(at.x) + ", " + shown(at.y);
+}
+std::string shown(const trellis::Color& c) {
+  return "rgba " + std::to_string(c.red) + " " + std::to_string(c.green) + " " +
+         std::to_string(c.blue) + " " + std::to_string(c.alpha);
+}
+std::string shown(const trellis::Json& value) {
+  return value.dump();
+}
+std::string shown(const std::array<std::uint8_t, 16>& bytes) {
+  std::string text;
+  for (const auto byte : bytes) text += std::to_string(byte) + " ";
+  return text;
+}
+template <class T>
+std::string shown(const std::optional<T>& value) {
+  return value ? shown(*value) : "absent";
+}
+
+// Every field of a window's settings under its key, in the framework's order.
+std::vector<std::pair<std::string, std::string>> window_fields(const trellis::WindowSettings& w) {
+  return {
+      {"label", shown(w.label)},
+      {"create", shown(w.create)},
+      {"url", shown(w.url)},
+      {"userAgent", shown(w.user_agent)},
+      {"dragDropEnabled", shown(w.drag_drop_enabled)},
+      {"center", shown(w.center)},
+      {"x", shown(w.x)},
+      {"y", shown(w.y)},
+      {"width", shown(w.width)},
+      {"height", shown(w.height)},
+      {"minWidth", shown(w.min_width)},
+      {"minHeight", shown(w.min_height)},
+      {"maxWidth", shown(w.max_width)},
+      {"maxHeight", shown(w.max_height)},
+      {"preventOverflow", shown(w.prevent_overflow)},
+      {"resizable", shown(w.resizable)},
+      {"maximizable", shown(w.maximizable)},
+      {"minimizable", shown(w.minimizable)},
+      {"closable", shown(w.closable)},
+      {"title", shown(w.title)},
+      {"fullscreen", shown(w.fullscreen)},
+      {"focus", shown(w.focus)},
+      {"focusable", shown(w.focusable)},
+      {"transparent", shown(w.transparent)},
+      {"maximized", shown(w.maximized)},
+      {"visible", shown(w.visible)},
+      {"decorations", shown(w.decorations)},
+      {"alwaysOnBottom", shown(w.always_on_bottom)},
+      {"alwaysOnTop", shown(w.always_on_top)},
+      {"visibleOnAllWorkspaces", shown(w.visible_on_all_workspaces)},
+      {"contentProtected", shown(w.content_protected)},
+      {"skipTaskbar", shown(w.skip_taskbar)},
+      {"windowClassname", shown(w.window_classname)},
+      {"theme", shown(w.theme)},
+      {"titleBarStyle", shown(w.title_bar_style)},
+      {"trafficLightPosition", shown(w.traffic_light_position)},
+      {"hiddenTitle", shown(w.hidden_title)},
+      {"acceptFirstMouse", shown(w.accept_first_mouse)},
+      {"tabbingIdentifier", shown(w.tabbing_identifier)},
+      {"additionalBrowserArgs", shown(w.additional_browser_args)},
+      {"shadow", shown(w.shadow)},
+      {"windowEffects", shown(w.window_effects)},
+      {"incognito", shown(w.incognito)},
+      {"parent", shown(w.parent)},
+      {"proxyUrl", shown(w.proxy_url)},
+      {"zoomHotkeysEnabled", shown(w.zoom_hotkeys_enabled)},
+      {"browserExtensionsEnabled", shown(w.browser_extensions_enabled)},
+      {"useHttpsScheme", shown(w.use_https_scheme)},
+      {"devtools", shown(w.devtools)},
+      {"backgroundColor", shown(w.background_color)},
+      {"backgroundThrottling", shown(w.background_throttling)},
+      {"javascriptDisabled", shown(w.javascript_disabled)},
+      {"allowLinkPreview", shown(w.allow_link_preview)},
+      {"disableInputAccessoryView", shown(w.disable_input_accessory_view)},
+      {"dataDirectory", shown(w.data_directory)},
+      {"dataStoreIdentifier", shown(w.data_store_identifier)},
+      {"scrollBarStyle", shown(w.scroll_bar_style)},
+      {"activityName", shown(w.activity_name)},
+      {"createdByActivityName", shown(w.created_by_activity_name)},
+      {"requestedBySceneIdentifier", shown(w.requested_by_scene_identifier)},
+      {"generalAutofillEnabled", shown(w.general_autofill_enabled)},
+  };
 }
 
 TEST_F(ContextTest, ManifestMapHoldsTwentyManifestsInKeyOrder) {
@@ -137,37 +266,14 @@ TEST_F(ContextTest, OnlyTheOpenerHasAPluginScope) {
   EXPECT_TRUE(authority().plugin_scope("sql").deny.empty());
 }
 
-TEST_F(ContextTest, ConfigurationDescribesTheMainWindowOnTheLiveOrigin) {
+TEST_F(ContextTest, ConfigurationDescribesTheApplication) {
   const auto& config = context_->config;
   EXPECT_EQ(config.product_name, "Corvane");
   EXPECT_EQ(config.version, "0.3.2");
   EXPECT_EQ(config.identifier, corvane_os_generated::corvane_app_identifier);
   ASSERT_EQ(config.app.windows.size(), 1u);
 
-  trellis::WindowSettings expected;  // the framework's defaults, and the eight fields we set
-  expected.url = trellis::WindowUrl::external(std::string(corvane_live_origin) + "/");
-  expected.center = true;
-  expected.width = 1280;
-  expected.height = 820;
-  expected.min_width = 1024;
-  expected.min_height = 700;
-  expected.title = "Corvane";
-  expected.theme = trellis::Theme::dark;
-  const auto& window = config.app.windows.front();
-  EXPECT_EQ(window.label, "main");
-  EXPECT_TRUE(window.create);
-  EXPECT_EQ(window.url, expected.url);
-  EXPECT_EQ(window.center, expected.center);
-  EXPECT_EQ(window.width, expected.width);
-  EXPECT_EQ(window.height, expected.height);
-  EXPECT_EQ(window.min_width, expected.min_width);
-  EXPECT_EQ(window.min_height, expected.min_height);
-  EXPECT_FALSE(window.max_width.has_value());
-  EXPECT_FALSE(window.max_height.has_value());
-  EXPECT_EQ(window.title, expected.title);
-  EXPECT_EQ(window.theme, expected.theme);
-  EXPECT_TRUE(window.resizable);
-  EXPECT_FALSE(window.fullscreen);
+  EXPECT_EQ(config.app.windows.front().label, "main");
 
   EXPECT_EQ(config.app.security.csp, "object-src 'none'; base-uri 'self'; frame-ancestors 'self'");
   EXPECT_FALSE(config.app.with_global_trellis);
@@ -180,6 +286,95 @@ TEST_F(ContextTest, ConfigurationDescribesTheMainWindowOnTheLiveOrigin) {
             (trellis::PluginSettings{
                 {"deep-link", trellis::Json::parse(R"({"desktop":{"schemes":["corvane"]}})")},
                 {"updater", trellis::Json::parse(R"({"active":false,"endpoints":[]})")}}));
+}
+
+// The window `main` field by field, written out rather than taken from the framework's defaults, so
+// that a default that drifts shows. Rows marked as the framework's are also what a window gets for
+// a key its settings leave out.
+TEST_F(ContextTest, MainWindowSettingsFieldByField) {
+  constexpr bool framework = true, ours = false;
+  struct Row {
+    std::string key;
+    std::string value;
+    bool framework_default;
+  };
+  const Row rows[] = {
+      {"label", "\"main\"", framework},
+      {"create", "yes", framework},
+      {"url", "external " + std::string(corvane_live_origin) + "/", ours},
+      {"userAgent", "absent", framework},
+      {"dragDropEnabled", "yes", framework},
+      {"center", "yes", ours},
+      {"x", "absent", framework},
+      {"y", "absent", framework},
+      {"width", "1280", ours},
+      {"height", "820", ours},
+      {"minWidth", "1024", ours},
+      {"minHeight", "700", ours},
+      {"maxWidth", "absent", framework},
+      {"maxHeight", "absent", framework},
+      {"preventOverflow", "absent", framework},
+      {"resizable", "yes", framework},
+      {"maximizable", "yes", framework},
+      {"minimizable", "yes", framework},
+      {"closable", "yes", framework},
+      {"title", "\"Corvane\"", ours},
+      {"fullscreen", "no", framework},
+      {"focus", "yes", framework},
+      {"focusable", "yes", framework},
+      {"transparent", "no", framework},
+      {"maximized", "no", framework},
+      {"visible", "yes", framework},
+      {"decorations", "yes", framework},
+      {"alwaysOnBottom", "no", framework},
+      {"alwaysOnTop", "no", framework},
+      {"visibleOnAllWorkspaces", "no", framework},
+      {"contentProtected", "no", framework},
+      {"skipTaskbar", "no", framework},
+      {"windowClassname", "absent", framework},
+      {"theme", "dark", ours},
+      {"titleBarStyle", "visible", framework},
+      {"trafficLightPosition", "absent", framework},
+      {"hiddenTitle", "no", framework},
+      {"acceptFirstMouse", "no", framework},
+      {"tabbingIdentifier", "absent", framework},
+      {"additionalBrowserArgs", "absent", framework},
+      {"shadow", "yes", framework},
+      {"windowEffects", "absent", framework},
+      {"incognito", "no", framework},
+      {"parent", "absent", framework},
+      {"proxyUrl", "absent", framework},
+      {"zoomHotkeysEnabled", "no", framework},
+      {"browserExtensionsEnabled", "no", framework},
+      {"useHttpsScheme", "no", framework},
+      {"devtools", "absent", framework},
+      {"backgroundColor", "absent", framework},
+      {"backgroundThrottling", "absent", framework},
+      {"javascriptDisabled", "no", framework},
+      {"allowLinkPreview", "yes", framework},
+      {"disableInputAccessoryView", "no", framework},
+      {"dataDirectory", "absent", framework},
+      {"dataStoreIdentifier", "absent", framework},
+      {"scrollBarStyle", "default", framework},
+      {"activityName", "absent", framework},
+      {"createdByActivityName", "absent", framework},
+      {"requestedBySceneIdentifier", "absent", framework},
+      {"generalAutofillEnabled", "yes", framework},
+  };
+  ASSERT_EQ(context_->config.app.windows.size(), 1u);
+  const auto built = window_fields(context_->config.app.windows.front());
+  const auto left_out = window_fields(trellis::WindowSettings{});
+  ASSERT_EQ(built.size(), std::size(rows));
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const Row& row = rows[i];
+    ASSERT_EQ(built[i].first, row.key);
+    EXPECT_EQ(built[i].second, row.value) << row.key;
+    if (row.framework_default) {
+      EXPECT_EQ(left_out[i].second, row.value) << row.key << " left out";
+    } else {
+      EXPECT_NE(left_out[i].second, row.value) << row.key << " left out";
+    }
+  }
 }
 
 TEST_F(ContextTest, SecuritySettingsListBothGrants) {

@@ -1,15 +1,19 @@
-# Runs PROGRAM with ARG and checks its exit status (STATUS), that standard error is exactly one line
-# matching STDERR (when given), and that standard output matches STDOUT (a regex; may be empty).
+# Runs PROGRAM with ARG and checks its exit status (STATUS: a number, or the text CMake gives for a
+# signal, such as "Subprocess aborted"), that standard error has LINES lines (1 when not given) and
+# matches STDERR (when given), and that standard output matches STDOUT (a regex; may be empty).
 execute_process(COMMAND ${PROGRAM} ${ARG} RESULT_VARIABLE status OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
-if(NOT status EQUAL STATUS)
+if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout: ${out}\nstderr: ${err}")
 endif()
 if(DEFINED STDERR)
+  if(NOT DEFINED LINES)
+    set(LINES 1)
+  endif()
   string(REGEX MATCHALL "\n" newlines "${err}")
   list(LENGTH newlines lines)
-  if(NOT lines EQUAL 1 OR NOT err MATCHES "${STDERR}")
-    message(FATAL_ERROR "standard error is not one line matching ${STDERR}:\n${err}")
+  if(NOT lines EQUAL LINES OR NOT err MATCHES "${STDERR}")
+    message(FATAL_ERROR "standard error is not ${LINES} line(s) matching ${STDERR}:\n${err}")
   endif()
 endif()
 if("${STDOUT}" STREQUAL "")

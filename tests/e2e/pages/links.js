@@ -3,6 +3,7 @@
   const links = {
     blank: { href: "https://example.com/blank", target: "_blank" },
     option: { href: "https://example.com/option", target: "_blank" },
+    meta: { href: "https://example.com/meta", target: "_blank" },
     ftp: { href: "ftp://example.com/ftp", target: "_blank" },
     ctrl: { href: "https://example.com/ctrl" },
   };
@@ -17,11 +18,14 @@
     document.body.appendChild(a);
     rects[name] = { x: 40, y: top };
     top += 80;
-    // Seen before the opener's own listener decides, so the driver knows the click landed.
-    a.addEventListener("click", () => report("clicked-" + name, name));
+    // Seen before the opener's own listener decides, so the driver knows the click landed, and
+    // with which keys held.
+    a.addEventListener("click", (event) => {
+      const keys = ["alt", "ctrl", "meta", "shift"].filter((key) => event[key + "Key"]);
+      report("clicked-" + name, keys);
+    });
   }
-  await report("links", { rects, innerHeight: window.innerHeight });
   // A link left to the web view would ask for a new window, which is refused: the page stays.
-  await sleep(4000);
+  await step("links", { rects, innerHeight: window.innerHeight });
   await report("still-here", document.getElementById("blank") !== null);
 })();

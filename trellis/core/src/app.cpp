@@ -5,6 +5,7 @@
 #include "app_state.hpp"
 #include "bridge_script.hpp"
 #include "core_areas.hpp"
+#include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/window.hpp"
@@ -69,8 +70,12 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   state.plugins.for_each([&](const Plugin& plugin) {
     if (plugin.page_script()) scripts.push_back(*plugin.page_script());
   });
-  return WindowRequest{settings, start_url(settings.url), std::move(scripts), std::move(hooks),
-                       state.context.default_window_icon};
+  return WindowRequest{settings,
+                       start_url(settings.url),
+                       std::move(scripts),
+                       std::move(hooks),
+                       state.context.default_window_icon,
+                       development_server(state.context.config, is_development_build())};
 }
 
 void deliver_run_event(const AppHandle& app, const RunEvent& event) {

@@ -1,5 +1,6 @@
 #include "trellis/app_paths.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace trellis {
@@ -57,5 +58,15 @@ std::expected<std::filesystem::path, Error> user_config_dir() { return base_dir(
 std::expected<std::filesystem::path, Error> user_data_dir() { return base_dir("XDG_DATA_HOME", ".local/share"); }
 std::expected<std::filesystem::path, Error> user_cache_dir() { return base_dir("XDG_CACHE_HOME", ".cache"); }
 std::expected<std::filesystem::path, Error> home_dir() { return home(); }
+
+std::optional<std::filesystem::path> path_below(const std::filesystem::path& path,
+                                                const std::filesystem::path& directory) {
+  auto [directory_end, path_at] =
+      std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
+  if (directory_end != directory.end() || path_at == path.end()) return std::nullopt;
+  std::filesystem::path relative;
+  for (; path_at != path.end(); ++path_at) relative /= *path_at;
+  return relative;
+}
 
 }  // namespace trellis

@@ -3,30 +3,50 @@
 namespace trellis {
 namespace {
 
-bool is_number_end(char c) {
-  return !(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E';
+bool continues_number(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E';
 }
 
-// The JSON library reads "-0" as the integer 0; the page's "-0" must stay the float negative zero.
-// Rewrites each "-0" number token outside strings as "-0.0". Returns false when there is none.
-bool rewrite_negative_zero(std::string_view text, std::string& out) {
-  bool in_string = false;
+// One pass over the text, outside strings, before the library reads it:
+// - refuses nesting deeper than max_json_depth, without recursion, before any value is built;
+// - the library reads "-0" as the integer 0, while the page's "-0" must stay the float negative
+//   zero: each "-0" number is written into `out` as "-0.0". A "-0" after "e" or "E" is an
+//   exponent ("1e-0"), not a number of its own, and stays.
+// Gives whether `out` holds the rewritten text, or the refusal.
+std::expected<bool, std::string> prepare(std::string_view text, std::string& out) {
+  const std::size_t size = text.size();
+  std::size_t depth = 0;
   std::size_t copied = 0;  // text[0, copied) is already in out
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '0' &&
-               (i + 2 == text.size() || is_number_end(text[i + 2]))) {
-      out.append(text.substr(copied, i - copied)).append("-0.0");
-      copied = i + 2;
-      ++i;
+  for (std::size_t i = 0; i < size; ++i) {
+    switch (text[i]) {
+      case '"':
+        // To the closing quote; an escape takes the character after it.
+        for (++i; i < size && text[i] != '"'; ++i) {
+          if (text[i] == '\\') ++i;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > max_json_depth) {
+          return std::unexpected("nesting deeper than " + std::to_string(max_json_depth) +
+                                 " levels at byte " + std::to_string(i + 1));
+        }
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      case '-':
+        if (i + 1 < size && text[i + 1] == '0' &&
+            (i + 2 == size || !continues_number(text[i + 2])) &&
+            (i == 0 || (text[i - 1] != 'e' && text[i - 1] != 'E'))) {
+          out.append(text.substr(copied, i - copied)).append("-0.0");
+          copied = i + 2;
+          ++i;
+        }
+        break;
+      default:
+        break;
     }
   }
   if (copied == 0) return false;
@@ -47,10 +67,12 @@ std::expected<std::string, std::string> write_compact(const J& value) {
 
 std::expected<Json, std::string> parse_json(std::string_view text) {
   std::string rewritten;
-  const std::string_view input = rewrite_negative_zero(text, rewritten) ? rewritten : text;
+  auto prepared = prepare(text, rewritten);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
   try {
-    return Json::parse(input);
-  } catch (const nlohmann::json::parse_error& error) {
+    return Json::parse(*prepared ? std::string_view(rewritten) : text);
+  } catch (const nlohmann::json::exception& error) {
+    // A syntax error, or a number beyond the range of a double ("1e400").
     return std::unexpected(std::string(error.what()));
   }
 }

@@ -4,13 +4,112 @@
 #include <array>
 #include <cctype>
 #include <future>
+#include <unordered_set>
+#include <utility>
 
 #include "app_state.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/runtime.hpp"
 
 namespace trellis {
+
+namespace detail {
+
+// The one place that links an entity into a menu, so that the entity's record of its holders
+// always matches the menus' items.
+struct MenuLinks {
+  static void insert(MenuEntity& menu, MenuRef item, std::size_t position) {
+    std::erase_if(item->holders_, [](const std::weak_ptr<MenuEntity>& holder) { return holder.expired(); });
+    item->holders_.push_back(menu.weak_from_this());
+    const auto at = std::min(position, menu.items_.size());
+    menu.items_.insert(menu.items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  }
+  static void append(MenuEntity& menu, MenuRef item) { insert(menu, std::move(item), menu.items_.size()); }
+  static std::vector<MenuRef> holders(const MenuEntity& entity) {
+    std::vector<MenuRef> held_by;
+    for (const auto& holder : entity.holders_) {
+      if (MenuRef menu = holder.lock()) held_by.push_back(std::move(menu));
+    }
+    return held_by;
+  }
+};
+
+}  // namespace detail
+
 namespace {
+
+using Seen = std::unordered_set<const MenuEntity*>;
+
+// Visits `top` and every entity below it, each once, in display order, with its level (`top` is
+// 1), while `visit` returns true. Iterative and counting each entity once, so that neither the
+// depth nor any sharing of a menu makes a walk cost more than the entities in it.
+template <class Entity, class Visit>
+void walk_down(Entity& top, Seen& seen, Visit visit) {
+  std::vector<std::pair<Entity*, std::size_t>> stack{{&top, 1}};
+  while (!stack.empty()) {
+    const auto [entity, level] = stack.back();
+    stack.pop_back();
+    if (!seen.insert(entity).second) continue;
+    if (!visit(*entity, level)) return;
+    const auto& items = entity->items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.emplace_back(it->get(), level + 1);
+  }
+}
+
+// Visits `bottom` and every menu that holds it, directly or further up, each once, with its level
+// (`bottom` is 1), while `visit` returns true.
+template <class Visit>
+void walk_up(const MenuEntity& bottom, Seen& seen, Visit visit) {
+  if (!seen.insert(&bottom).second) return;
+  if (!visit(bottom, std::size_t{1})) return;
+  std::vector<std::pair<MenuRef, std::size_t>> stack;
+  for (MenuRef& holder : detail::MenuLinks::holders(bottom)) stack.emplace_back(std::move(holder), 2);
+  while (!stack.empty()) {
+    auto [entity, level] = std::move(stack.back());
+    stack.pop_back();
+    if (!seen.insert(entity.get()).second) continue;
+    if (!visit(*entity, level)) return;
+    for (MenuRef& holder : detail::MenuLinks::holders(*entity)) stack.emplace_back(std::move(holder), level + 1);
+  }
+}
+
+// Whether `item` in `menu` would show some entity twice below one menu: it would if anything at or
+// below `item` is already below a menu at or above `menu`, that is if one of its holders, or
+// theirs, is at or above `menu`. Walks up from `menu` and from what `item` holds, never through
+// the whole of the menus above.
+bool would_repeat(const MenuEntity& menu, const MenuEntity& item) {
+  Seen above;
+  walk_up(menu, above, [](const MenuEntity&, std::size_t) { return true; });
+  Seen below;
+  Seen reached;
+  bool repeated = false;
+  walk_down(item, below, [&](const MenuEntity& entity, std::size_t) {
+    walk_up(entity, reached, [&](const MenuEntity& holder, std::size_t) {
+      repeated = above.contains(&holder);
+      return !repeated;
+    });
+    return !repeated;
+  });
+  return repeated;
+}
+
+// The levels of menus that `item` in `menu` would make, from the highest menu above `menu` down
+// to the deepest menu in `item`. Only menus hold items, so the levels of a path are its menus.
+std::size_t depth_with(const MenuEntity& menu, const MenuEntity& item) {
+  std::size_t above = 0;
+  Seen up;
+  walk_up(menu, up, [&](const MenuEntity&, std::size_t level) {
+    above = std::max(above, level);
+    return true;
+  });
+  std::size_t within = 0;
+  Seen down;
+  walk_down(item, down, [&](const MenuEntity& entity, std::size_t level) {
+    if (entity.holds_items()) within = std::max(within, level);
+    return true;
+  });
+  return above + within;
+}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -64,13 +163,13 @@ MenuRef item_entity(MenuKind kind, std::string id, std::string text, bool enable
 }
 
 // The runtime shows a chosen check item toggled; the entity follows, so that a later rendering
-// and the page's is_checked agree with what is shown.
-void toggle_check_items(const MenuRef& menu, const std::string& id) {
+// and the page's is_checked agree with what is shown. One shown in several menus toggles once.
+void toggle_check_items(const MenuRef& menu, const std::string& id, Seen& seen) {
   if (!menu) return;
-  for (const MenuRef& item : menu->items) {
-    if (item->kind() == MenuKind::check && item->id() == id) item->checked = !item->checked;
-    if (item->holds_items()) toggle_check_items(item, id);
-  }
+  walk_down(*menu, seen, [&](MenuEntity& entity, std::size_t) {
+    if (entity.kind() == MenuKind::check && entity.id() == id) entity.checked = !entity.checked;
+    return true;
+  });
 }
 
 // Choices of custom items reach the listeners as messages of the loop: one at a time, on the
@@ -84,8 +183,9 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
       auto state = weak.lock();
       if (!state) return;
       const AppHandle app(state);
-      toggle_check_items(state->menus.app_menu(), event.id);
-      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id);
+      Seen seen;
+      toggle_check_items(state->menus.app_menu(), event.id, seen);
+      for (const auto& [window, bar] : state->menus.window_menus()) toggle_check_items(bar, event.id, seen);
       for (const auto& listener : state->menu_event_listeners) listener(app, event);
     });
   };
@@ -107,7 +207,7 @@ MenuRef entities_of(const MenuItem& item) {
   entity->accelerator = item.accelerator;
   entity->predefined = item.predefined;
   entity->icon = item.icon;
-  for (const MenuItem& child : item.items) entity->items.push_back(entities_of(child));
+  for (const MenuItem& child : item.items) detail::MenuLinks::append(*entity, entities_of(child));
   return entity;
 }
 
@@ -223,8 +323,34 @@ std::string_view menu_kind_name(MenuKind kind) {
 }
 
 bool MenuEntity::contains(const MenuEntity& other) const {
-  if (this == &other) return true;
-  return std::ranges::any_of(items, [&](const MenuRef& item) { return item->contains(other); });
+  bool found = false;
+  Seen seen;
+  walk_down(*this, seen, [&](const MenuEntity& entity, std::size_t) {
+    found = &entity == &other;
+    return !found;
+  });
+  return found;
+}
+
+MenuRef MenuEntity::find(std::string_view id) {
+  MenuRef found;
+  Seen seen;
+  walk_down(*this, seen, [&](MenuEntity& entity, std::size_t level) {
+    if (level > 1 && !entity.id().empty() && entity.id() == id) found = entity.shared_from_this();
+    return !found;
+  });
+  return found;
+}
+
+MenuRef MenuEntity::remove_item(std::size_t position) {
+  if (position >= items_.size()) return nullptr;
+  MenuRef removed = std::move(items_[position]);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
+  // This menu's one entry goes; the item may still sit in other menus.
+  const auto mine = std::ranges::find_if(
+      removed->holders_, [this](const std::weak_ptr<MenuEntity>& holder) { return holder.lock().get() == this; });
+  if (mine != removed->holders_.end()) removed->holders_.erase(mine);
+  return removed;
 }
 
 MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
@@ -252,13 +378,14 @@ MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
     if (!icon.rgba.empty()) item.about->icon = icon;
   }
   item.windows_menu = app.internals().menus.is_windows_menu(entity);
-  for (const MenuRef& child : entity.items) item.items.push_back(snapshot_item(app, *child));
+  // Recursion is safe: no menu nests deeper than max_menu_depth.
+  for (const MenuRef& child : entity.items()) item.items.push_back(snapshot_item(app, *child));
   return item;
 }
 
 Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu) {
   Menu snapshot;
-  for (const MenuRef& child : menu.items) snapshot.items.push_back(snapshot_item(app, *child));
+  for (const MenuRef& child : menu.items()) snapshot.items.push_back(snapshot_item(app, *child));
   return snapshot;
 }
 
@@ -325,20 +452,23 @@ std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef&
                                                            " holds no items"));
     if (item->kind() == MenuKind::menu) return std::unexpected(Error("a menu bar cannot be an item of a menu"));
     if (item->contains(*menu)) return std::unexpected(Error("a menu cannot contain itself"));
+    if (would_repeat(*menu, *item)) return std::unexpected(Error("an item can appear only once in a menu"));
+    if (depth_with(*menu, *item) > max_menu_depth) {
+      return std::unexpected(Error("menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep"));
+    }
     const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
                                 : item->id().empty()                          ? item->text
                                                                               : item->id();
     if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::append, subject); !admitted) {
       return admitted;
     }
-    const auto at = std::min(position, menu->items.size());
-    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
+    detail::MenuLinks::insert(*menu, item, position);
     return {};
   });
 }
 
 std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item) {
-  return insert_menu_item(app, menu, item, menu->items.size());
+  return insert_menu_item(app, menu, item, menu->items().size());
 }
 
 std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu) {
@@ -397,7 +527,9 @@ void refresh_menus(const AppHandle& app) {
 
 MenuRef default_menu_entities(const AppHandle& app) {
   auto bar = std::make_shared<MenuEntity>(MenuKind::menu, "");
-  for (const MenuItem& item : default_menu(app.package_info()).items) bar->items.push_back(entities_of(item));
+  for (const MenuItem& item : default_menu(app.package_info()).items) {
+    detail::MenuLinks::append(*bar, entities_of(item));
+  }
   return bar;
 }
 
@@ -406,7 +538,7 @@ namespace detail {
 
 void install_menu_snapshot(const AppHandle& app, const Menu& menu) {
   auto bar = std::make_shared<MenuEntity>(MenuKind::menu, "");
-  for (const MenuItem& item : menu.items) bar->items.push_back(entities_of(item));
+  for (const MenuItem& item : menu.items) MenuLinks::append(*bar, entities_of(item));
   app.internals().menus.replace_app_menu(bar);
   app.runtime().set_app_menu(menu, choice_handler(app));
 }

@@ -104,6 +104,39 @@ TEST_F(EventsTest, EventNamesAreChecked) {
                                         "required key handler"));
 }
 
+// The page's JSON is bounded when its body is read: a payload too deep for a walk over it, or a
+// number beyond a double, is refused before any handler sees it, and the bridge goes on.
+TEST_F(EventsTest, AHostileBodyIsRefusedAndTheBridgeGoesOn) {
+  ASSERT_TRUE(listen("sync", 3).ok);
+  const auto emit_body = [](const std::string& payload) {
+    return R"({"event":"sync","payload":)" + payload + "}";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {emit_body(std::string(200'000, '[') + std::string(200'000, ']')),
+       "malformed JSON in request body: nesting deeper than 128 levels at byte 154"},
+      {emit_body("1e400"),
+       "malformed JSON in request body: [json.exception.out_of_range.406] number overflow parsing "
+       "'1e400'"},
+      {emit_body("-1e999"),
+       "malformed JSON in request body: [json.exception.out_of_range.406] number overflow parsing "
+       "'-1e999'"},
+  };
+  for (const auto& [body, text] : refused) {
+    SCOPED_TRACE(body.substr(0, 40));
+    EXPECT_EQ(app->call_with_body({"plugin:event|emit"}, body), InvokeResponse::reject_text(text));
+  }
+  EXPECT_TRUE(delivered().empty());
+
+  // As deep as the reader takes: the event's record around it is the last level.
+  const std::string deepest = std::string(127, '[') + "1e-0" + std::string(127, ']');
+  EXPECT_EQ(app->call_with_body({"plugin:event|emit"}, emit_body(deepest)),
+            InvokeResponse::resolve("null"));
+  ASSERT_EQ(delivered().size(), 1u);
+  auto sent = parse_json(delivered().front().second);
+  ASSERT_TRUE(sent) << sent.error();
+  EXPECT_EQ((*sent)["payload"].dump(), std::string(127, '[') + "1.0" + std::string(127, ']'));
+}
+
 // Work issued from another thread waits for the loop and keeps its order.
 TEST_F(EventsTest, EventsFromAnotherThreadAreQueuedInOrder) {
   ASSERT_TRUE(listen("tick", 9).ok);

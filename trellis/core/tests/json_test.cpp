@@ -1,6 +1,8 @@
 #include "trellis/json.hpp"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,19 @@ TEST(JsonReader, NumbersKeepTheirKind) {
       {"18446744073709551616", Json::value_t::number_float, "1.8446744073709552e+19"},
       {"-9223372036854775808", Json::value_t::number_integer, "-9223372036854775808"},
       {"-9223372036854775809", Json::value_t::number_float, "-9.223372036854776e+18"},
+      // An exponent's "-0" is part of its number, not a negative zero of its own.
+      {"1e-0", Json::value_t::number_float, "1.0"},
+      {"1E-0", Json::value_t::number_float, "1.0"},
+      {"1.5e-0", Json::value_t::number_float, "1.5"},
+      {"0e-0", Json::value_t::number_float, "0.0"},
+      {"-0e5", Json::value_t::number_float, "-0.0"},
+      {"-0e-0", Json::value_t::number_float, "-0.0"},
+      {"2E-05", Json::value_t::number_float, "2e-05"},
+      {"1e-400", Json::value_t::number_float, "0.0"},
+      {" -0 ", Json::value_t::number_float, "-0.0"},
+      {"[-0]", Json::value_t::array, "[-0.0]"},
+      {R"({"a":-0})", Json::value_t::object, R"({"a":-0.0})"},
+      {R"({"days":1e-0,"x":[-0,1E-0]})", Json::value_t::object, R"({"days":1.0,"x":[-0.0,1.0]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -56,10 +71,75 @@ TEST(JsonReader, RepeatedKeyKeepsItsLastValue) {
 }
 
 TEST(JsonReader, MalformedTextIsAnErrorNotAnException) {
-  for (const char* text : {"", "{", "{\"a\":}", "[1,]", "tru", "\"unterminated", "{} {}"}) {
+  for (const char* text :
+       {"", "{", "{\"a\":}", "[1,]", "tru", "\"unterminated", "{} {}", "]", "[\"\\",
+        // Numbers that are not JSON, around the negative-zero rewrite.
+        "-", "--0", "-01", "01", "+1", ".5", "1.", "-0.", "1e", "1e-", "1e-0.0", "1-0", "0-0",
+        "-0-0", "1e-0e", "[-0,]", "{\"a\":-0,}", "-0x"}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(parse_json(text).has_value());
+    auto value = parse_json(text);
+    ASSERT_FALSE(value.has_value()) << value->dump();
+    EXPECT_NE(value.error().find("parse_error"), std::string::npos) << value.error();
   }
+}
+
+TEST(JsonReader, NumbersBeyondTheRangeOfADoubleAreAnErrorNotAnException) {
+  for (const char* text : {"1e400", "-1e999", R"({"days":-1e999})", "[1,2,1.8e308]", "1E+400"}) {
+    SCOPED_TRACE(text);
+    auto value = parse_json(text);
+    ASSERT_FALSE(value.has_value()) << value->dump();
+    EXPECT_NE(value.error().find("number overflow"), std::string::npos) << value.error();
+  }
+}
+
+std::string nested(std::size_t depth, std::string_view inner = "") {
+  return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+TEST(JsonReader, NestingDeeperThanTheLimitIsRefused) {
+  ASSERT_EQ(max_json_depth, 128u);
+  EXPECT_TRUE(parse_json(nested(127, "-0")).has_value());
+  auto deepest = parse_json(nested(128, "-0"));
+  ASSERT_TRUE(deepest.has_value());
+  EXPECT_EQ(deepest->dump(), nested(128, "-0.0"));
+
+  std::string objects;
+  for (int i = 0; i < 129; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(129, '}');
+  const std::string refused[] = {
+      nested(129),
+      objects,
+      R"({"event":"x","payload":)" + nested(200'000) + "}",
+      std::string(16 * 1024 * 1024, '['),
+      // Refused before the text is found malformed.
+      "x" + nested(129),
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text.substr(0, 40));
+    auto value = parse_json(text);
+    ASSERT_FALSE(value.has_value());
+    EXPECT_TRUE(value.error().starts_with("nesting deeper than 128 levels at byte "))
+        << value.error();
+  }
+  EXPECT_EQ(parse_json(nested(129)).error(), "nesting deeper than 128 levels at byte 129");
+}
+
+TEST(JsonReader, OnlyBracketsOutsideStringsCountAsNesting) {
+  const std::string brackets(1000, '[');
+  const std::string accepted[] = {
+      R"([")" + brackets + R"("])",
+      R"(["\")" + brackets + R"(\\", "\"{{{{"])",
+      // Depth comes back down: many deep values side by side.
+      "[" + nested(127) + "," + nested(127) + "," + nested(127) + "]",
+  };
+  for (const std::string& text : accepted) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_TRUE(parse_json(text).has_value()) << parse_json(text).error();
+  }
+  // A closing bracket inside a string does not bring the depth down.
+  auto refused = parse_json(std::string(128, '[') + R"("]]]]",[])" + std::string(128, ']'));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "nesting deeper than 128 levels at byte 136");
 }
 
 TEST(JsonWriter, CompactWithKeysInAscendingByteOrder) {

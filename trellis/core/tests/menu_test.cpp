@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ class MenuArea : public ::testing::Test {
     ASSERT_TRUE(call("set_as_app_menu", R"({"rid":)" + bar + "}").ok);
   }
   std::vector<MenuItem> shown() { return app->runtime().menu().value().items.at(0).items; }
+  // The refusal a rejected call answers with, or "" when the call succeeded.
+  std::string refusal(const std::string& command, const std::string& args) {
+    const auto answer = call(command, args);
+    return answer.ok ? "" : parse_json(answer.json).value().get<std::string>();
+  }
 
   std::optional<HeadlessApp> app;
   std::vector<std::string> chosen;
@@ -174,6 +180,191 @@ TEST_F(MenuArea, MacOnlyCommandsAnswerNullAndTheDefaultBarCanBeRemade) {
   EXPECT_EQ(app->runtime().log().back(), "menu: Corvane|Edit|Window");
   ASSERT_TRUE(call("popup", R"({"rid":)" + item + R"(,"x":10,"y":20})").ok);
   EXPECT_EQ(app->runtime().log().back(), "popup main:  at 10.000000,20.000000");
+}
+
+std::size_t items_below(const std::vector<MenuItem>& items) {
+  std::size_t count = items.size();
+  for (const MenuItem& item : items) count += items_below(item.items);
+  return count;
+}
+
+// Every way a page might put one entity twice below a menu, each repeated level upon level as a
+// tower in which every level would double what the menu shows. Each attempt is refused, so what
+// is built stays one path per entity, and every command that walks it finishes; had one attempt
+// in a level gone through, the tower would show 2^30 items or more.
+TEST_F(MenuArea, NoRouteShowsAnEntityTwiceBelowOneMenu) {
+  const std::string twice = "an item can appear only once in a menu";
+  struct Route {
+    const char* name;
+    int levels;  // submenus each step adds below the top
+    std::size_t entities_per_step;
+    // Makes the next level over `below`, checking that its attempt to repeat is refused.
+    std::function<std::string(const std::string& below)> step;
+  };
+  const Route routes[] = {
+      {"twice in the items of a new submenu", 1, 1,
+       [&](const std::string& below) {
+         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + below + "," + below + "]}"), twice);
+         return new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
+       }},
+      {"appended again to the submenu that holds it", 1, 1,
+       [&](const std::string& below) {
+         const auto next = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
+         EXPECT_EQ(refusal("append", R"({"rid":)" + next + R"(,"items":[)" + below + "]}"), twice);
+         return next;
+       }},
+      {"two submenus that each hold it, put into one", 2, 2,
+       [&](const std::string& below) {
+         const auto left = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
+         const auto right = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
+         EXPECT_EQ(refusal("new", R"({"kind":"Submenu","items":[)" + left + "," + right + "]}"), twice);
+         return new_entity(R"({"kind":"Submenu","items":[)" + left + "]}");
+       }},
+      {"into an empty submenu beside the one that holds it", 2, 3,
+       [&](const std::string& below) {
+         const auto empty = new_entity(R"({"kind":"Submenu"})");
+         const auto holder = new_entity(R"({"kind":"Submenu","items":[)" + below + "]}");
+         const auto next = new_entity(R"({"kind":"Submenu","items":[)" + empty + "," + holder + "]}");
+         EXPECT_EQ(refusal("append", R"({"rid":)" + empty + R"(,"items":[)" + below + "]}"), twice);
+         return next;
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const auto leaf = new_entity(R"({"kind":"Check","id":"leaf","text":"Leaf"})");
+    std::string top = leaf;
+    const int steps = 60 / route.levels;
+    for (int i = 0; i < steps; ++i) top = route.step(top);
+    const auto bar = new_entity(R"({"kind":"Menu","items":[)" + top + "]}");
+
+    const auto leaf_reference = "[" + leaf + R"(,"Check"])";
+    struct Step {
+      std::string command;
+      std::string args;
+      std::string answer;
+    };
+    const std::vector<Step> steps_run = {
+        {"set_as_app_menu", R"({"rid":)" + bar + "}", ""},
+        {"set_as_window_menu", R"({"rid":)" + bar + "}", ""},
+        {"popup", R"({"rid":)" + top + "}", "null"},
+        {"get", R"({"rid":)" + bar + R"(,"id":"leaf"})", leaf_reference},
+        {"get", R"({"rid":)" + bar + R"(,"id":"none"})", "null"},
+        {"set_checked", R"({"rid":)" + leaf + R"(,"checked":true})", "null"},
+        {"is_checked", R"({"rid":)" + leaf + "}", "true"},
+    };
+    for (const Step& step : steps_run) {
+      const auto answer = call(step.command, step.args);
+      EXPECT_TRUE(answer.ok) << step.command << ": " << answer.json;
+      if (!step.answer.empty()) {
+        EXPECT_EQ(answer.json, step.answer) << step.command;
+      }
+    }
+    EXPECT_EQ(items_below(app->runtime().menu().value().items), steps * route.entities_per_step + 1)
+        << "the bar shows each entity once";
+    EXPECT_EQ(items_below(app->runtime().window_menu("main").value().items), steps * route.entities_per_step + 1);
+
+    app->runtime().choose_menu_item("leaf");
+    app->runtime().pump();
+    EXPECT_EQ(call("is_checked", R"({"rid":)" + leaf + "}").json, "false")
+        << "shown in the application menu and the window's, the item still toggles once";
+    const auto first = parse_json(call("items", R"({"rid":)" + top + "}").json).value().at(0).at(0);
+    EXPECT_TRUE(call("remove", R"({"rid":)" + top + R"(,"item":)" + std::to_string(first.get<std::uint32_t>()) + "}").ok);
+  }
+}
+
+// Sharing across separate menus stays: the same entity in the bar and in a menu that pops up. It
+// never comes twice below one menu, and taking it out of a menu frees it for another place.
+TEST_F(MenuArea, AnEntityMaySitInSeveralMenusButOnceBelowEach) {
+  const std::string twice = "an item can appear only once in a menu";
+  const auto wrap = new_entity(R"({"kind":"Check","id":"wrap","text":"Wrap"})");
+  const auto edit = new_entity(R"({"kind":"Submenu","text":"Edit","items":[)" + wrap + "]}");
+  const auto context = new_entity(R"({"kind":"Submenu","text":"Context","items":[)" + wrap + "]}");
+  const auto bar = new_entity(R"({"kind":"Menu","items":[)" + edit + "]}");
+  const auto spare = new_entity(R"({"kind":"Submenu","text":"Spare"})");
+  const auto item = new_entity(R"({"kind":"MenuItem","id":"y","text":"Y"})");
+  const auto holder = new_entity(R"({"kind":"Submenu","text":"Holder","items":[)" + spare + "," + item + "]}");
+  struct Step {
+    std::string command;
+    std::string args;
+    std::string refused;  // "" for a step that goes through
+  };
+  const std::vector<Step> steps = {
+      {"set_as_app_menu", R"({"rid":)" + bar + "}", ""},
+      {"popup", R"({"rid":)" + context + "}", ""},
+      {"append", R"({"rid":)" + bar + R"(,"items":[)" + context + "]}", twice},
+      {"remove", R"({"rid":)" + edit + R"(,"item":)" + wrap + "}", ""},
+      {"append", R"({"rid":)" + bar + R"(,"items":[)" + context + "]}", ""},
+      {"append", R"({"rid":)" + edit + R"(,"items":[)" + wrap + "]}", twice},
+      {"remove_at", R"({"rid":)" + bar + R"(,"position":1})", ""},
+      {"append", R"({"rid":)" + edit + R"(,"items":[)" + wrap + "]}", ""},
+      // Out of the holder, the spare submenu may take what the holder still holds.
+      {"append", R"({"rid":)" + spare + R"(,"items":[)" + item + "]}", twice},
+      {"remove", R"({"rid":)" + holder + R"(,"item":)" + spare + "}", ""},
+      {"append", R"({"rid":)" + spare + R"(,"items":[)" + item + "]}", ""},
+      {"set_as_window_menu", R"({"rid":)" + bar + "}", ""},
+  };
+  for (const Step& step : steps) EXPECT_EQ(refusal(step.command, step.args), step.refused) << step.command << " " << step.args;
+  EXPECT_EQ(items_below(app->runtime().menu().value().items), 2u) << "Edit and Wrap";
+  app->runtime().choose_menu_item("wrap");
+  app->runtime().pump();
+  EXPECT_EQ(call("is_checked", R"({"rid":)" + wrap + "}").json, "true")
+      << "in the application menu and the window's, chosen once, toggled once";
+}
+
+// A page that nests submenus ten thousand deep is refused at the bound, every time with the same
+// text, and the application goes on; the bound holds too for a chain built down from the top.
+TEST_F(MenuArea, MenusNestNoDeeperThanTheBound) {
+  const std::string too_deep = "menus cannot nest more than " + std::to_string(max_menu_depth) + " levels deep";
+  struct Chain {
+    const char* name;
+    bool from_the_top;
+    int attempts;
+  };
+  for (const Chain& chain : {Chain{"up from the bottom", false, 10'000}, Chain{"down from the top", true, 200}}) {
+    SCOPED_TRACE(chain.name);
+    std::string top = new_entity(R"({"kind":"Submenu","text":"0"})");
+    std::string end = top;
+    std::size_t levels = 1;
+    int refused = 0;
+    for (int i = 1; i < chain.attempts; ++i) {
+      std::string refusal_text;
+      if (chain.from_the_top) {
+        const auto next = new_entity(R"({"kind":"Submenu","text":"n"})");
+        refusal_text = refusal("append", R"({"rid":)" + end + R"(,"items":[)" + next + "]}");
+        if (refusal_text.empty()) end = next;
+      } else {
+        const auto answer = call("new", R"({"kind":"Submenu","text":"n","items":[)" + top + "]}");
+        if (answer.ok) top = std::to_string(parse_json(answer.json).value()[0].get<std::uint32_t>());
+        refusal_text = answer.ok ? "" : parse_json(answer.json).value().get<std::string>();
+      }
+      if (refusal_text.empty()) {
+        ++levels;
+      } else {
+        ++refused;
+        ASSERT_EQ(refusal_text, too_deep) << "at " << i;
+      }
+    }
+    EXPECT_EQ(levels, max_menu_depth);
+    EXPECT_EQ(refused, chain.attempts - static_cast<int>(max_menu_depth));
+    EXPECT_EQ(refusal("new", R"({"kind":"Menu","items":[)" + top + "]}"), too_deep) << "a bar is a level too";
+
+    const auto item = new_entity(R"({"kind":"MenuItem","id":"deep","text":"Deep"})");
+    EXPECT_EQ(refusal("append", R"({"rid":)" + end + R"(,"items":[)" + item + "]}"), "") << "items are no level";
+    EXPECT_EQ(call("get", R"({"rid":)" + top + R"(,"id":"deep"})").json, "[" + item + R"(,"MenuItem"])");
+    EXPECT_EQ(refusal("popup", R"({"rid":)" + top + "}"), "");
+  }
+}
+
+// A menu that would hold itself, straight or through others, is refused as before.
+TEST_F(MenuArea, RefusesAMenuThatWouldHoldItself) {
+  const auto outer = new_entity(R"({"kind":"Submenu","text":"Outer"})");
+  const auto middle = new_entity(R"({"kind":"Submenu","text":"Middle","items":[)" + outer + "]}");
+  const auto inner = new_entity(R"({"kind":"Submenu","text":"Inner","items":[)" + middle + "]}");
+  for (const auto& held : {outer, middle, inner}) {
+    EXPECT_EQ(refusal("append", R"({"rid":)" + outer + R"(,"items":[)" + held + "]}"), "a menu cannot contain itself")
+        << held;
+  }
+  EXPECT_EQ(call("items", R"({"rid":)" + outer + "}").json, "[]");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "test_context.hpp"
 #include "trellis/headless/command_case.hpp"
@@ -137,6 +140,45 @@ TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
   EXPECT_EQ(call("plugin:image|from_path", R"({"path": "icons/tray.png"})"),
             fails("the image file `icons/tray.png` is not an absolute path"));
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+}
+
+// Another process swaps the file under the name for a link to a file outside, and back, while the
+// page reads it: no read returns the outside file's bytes.
+TEST_F(ResourceAreasTest, ALinkSwappedInAfterTheNameWasCheckedIsNotFollowed) {
+  const auto data = root / ".local/share/example.corvane.desktop";
+  const auto name = data / "swapped.png";
+  const auto outside = write_file(root / "Pictures/private.png", "\x89PNG-private");
+  write_file(name, "\x89PNG-inside");
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    for (int round = 0; !stop; ++round) {
+      const auto next = data / ("next-" + std::to_string(round % 2));
+      if (round % 2 == 0) {
+        std::filesystem::create_symlink(outside, next);
+      } else {
+        std::ofstream(next, std::ios::binary) << "\x89PNG-inside";
+      }
+      std::filesystem::rename(next, name);
+    }
+  });
+  const std::string quoted = "the image file `" + name.string() + "`";
+  const InvokeResponse refusals[] = {
+      fails(quoted + " is outside the application's directories"),
+      fails(quoted + " cannot be read: Too many levels of symbolic links"),
+  };
+  int leaked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    decoded.clear();
+    const InvokeResponse answer = call("plugin:image|from_path", path_args(name));
+    if (answer.ok) {
+      leaked += std::string(decoded.begin(), decoded.end()) != "\x89PNG-inside";
+    } else {
+      EXPECT_TRUE(std::ranges::count(refusals, answer)) << answer.json;
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(leaked, 0);
 }
 
 TEST_F(ResourceAreasTest, TrayIconsAreRecordsFoundByTheirIds) {

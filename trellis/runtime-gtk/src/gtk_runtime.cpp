@@ -5,6 +5,7 @@
 
 #include "gtk_window.hpp"
 #include "process_arguments.hpp"
+#include "trellis/callback_guard.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
 #include "trellis/plugin.hpp"
 
@@ -49,7 +50,8 @@ gboolean MainQueue::drain(gpointer data) {
     batch.swap(queue.items_);
     queue.scheduled_ = false;
   }
-  for (auto& work : batch) work();
+  // One item's failure does not hold back the rest: they answer other calls.
+  for (auto& work : batch) guard_callback("work on the main thread", work);
   return G_SOURCE_REMOVE;
 }
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "development_proxy.hpp"
 #include "gtk_runtime.hpp"
-#include "window_icon.hpp"
 #include "ipc_message.hpp"
 #include "ipc_scheme.hpp"
 #include "scheme_response.hpp"
+#include "trellis/callback_guard.hpp"
+#include "window_icon.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -22,23 +25,53 @@ int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 using WeakBackend = std::weak_ptr<GtkWindowBackend>;
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
-  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
-    backend->serve_ipc(request);
-    return;
-  }
-  const IpcReply reply = refusal(404, "the window of this page is gone");
-  finish_scheme_request(request, SchemeResponse{reply.status, "application/json", reply.json, {}});
+  guard_callback(
+      "ipc request",
+      [&] {
+        if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+          backend->serve_ipc(request);
+          return;
+        }
+        const IpcReply reply = refusal(404, "the window of this page is gone");
+        finish_scheme_request(request,
+                              SchemeResponse{reply.status, "application/json", reply.json, {}});
+      },
+      [request](std::string_view failure) {
+        // Before the call's origin is known: like the other refusals of an unknown origin, the
+        // answer names none.
+        const IpcReply reply = failed_call(failure);
+        finish_scheme_request(request,
+                              SchemeResponse{reply.status, "application/json", reply.json, {}});
+      });
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
-    backend->serve_asset(request);
-    return;
-  }
-  finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+  guard_callback(
+      "asset request",
+      [&] {
+        if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
+          backend->serve_asset(request);
+          return;
+        }
+        finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+      },
+      [request](std::string_view failure) {
+        finish_scheme_request(request, SchemeResponse{500, "text/plain", std::string(failure), {}});
+      });
 }
 
 void delete_weak_backend(gpointer data) { delete static_cast<WeakBackend*>(data); }
+
+// GDK on X11 gives a click only the real modifier that the Super key sits on (Mod4), and WebKit
+// takes the page's `metaKey` from GDK's Meta flag alone, so a page would never see the key that
+// stands for Command on this desktop. Other browsers here report Super as `metaKey`; so does this.
+gboolean super_as_meta(GtkWidget* widget, GdkEventButton* event) {
+  auto state = static_cast<GdkModifierType>(event->state);
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
+  gdk_keymap_add_virtual_modifiers(keymap, &state);
+  if (state & GDK_SUPER_MASK) event->state |= GDK_META_MASK;
+  return FALSE;  // WebKit goes on to handle the event
+}
 
 }  // namespace
 
@@ -106,12 +139,8 @@ std::expected<void, Error> GtkWindowBackend::build() {
   }
 
   auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-#ifdef NDEBUG
-  constexpr bool debug_build = false;
-#else
-  constexpr bool debug_build = true;
-#endif
-  webkit_settings_set_enable_developer_extras(web_settings.get(), debug_build && settings.devtools.value_or(true));
+  webkit_settings_set_enable_developer_extras(
+      web_settings.get(), is_development_build() && settings.devtools.value_or(true));
   webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
   if (settings.user_agent) webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
@@ -216,6 +245,10 @@ void GtkWindowBackend::connect_signals() {
     runtime_.post_to_main([self = shared_from_this()] {});
     if (request_.hooks.destroyed) request_.hooks.destroyed();
   }));
+  for (const char* button_event : {"button-press-event", "button-release-event"}) {
+    signals_.push_back(connect_signal<gboolean(GtkWidget*, GdkEventButton*)>(
+        GTK_WIDGET(webview_.get()), button_event, &super_as_meta));
+  }
   // The page may not open windows of its own.
   signals_.push_back(connect_signal<GtkWidget*(WebKitWebView*, WebKitNavigationAction*)>(
       webview_.get(), "create", [](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }));
@@ -252,11 +285,20 @@ gboolean GtkWindowBackend::on_decide_policy(WebKitPolicyDecision* decision, WebK
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !request_.hooks.navigation) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* target = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(target);
+  // No frame navigates to the bridge. A form posted there may carry a file, and WebKitGTK crashes
+  // the process when the IPC handler asks for a body that holds one; the page script guards the
+  // other roads (bridge_script.js).
+  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+  if (scheme && std::string_view(scheme) == ipc_scheme) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (!request_.hooks.navigation) return FALSE;
   if (uri && !request_.hooks.navigation(uri)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -422,7 +464,7 @@ std::expected<void, Error> GtkWindowBackend::toggle_maximize() {
 
 std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
   if (auto ok = alive(); !ok) return ok;
-  // Developer extras are on only in debug builds that allow devtools (see build()).
+  // Developer extras are on only in development builds that allow devtools (see build()).
   if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview_.get()))) return {};
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
   if (devtools_open_) {
@@ -441,6 +483,10 @@ void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
 }
 
 void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
+  if (request_.development_server) {
+    forward_asset(request, *request_.development_server);
+    return;
+  }
   GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
   std::optional<AssetResponse> asset;
@@ -453,6 +499,23 @@ void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
   }
   finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type), std::move(asset->body),
                                                 std::move(asset->headers)});
+}
+
+void GtkWindowBackend::forward_asset(WebKitURISchemeRequest* request,
+                                     const DevelopmentServer& server) {
+  // Left encoded: the path and query go to the server as the page wrote them.
+  GUriPtr uri(
+      g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
+  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
+  if (!host || std::string_view(host) != "localhost") {
+    finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
+    return;
+  }
+  std::string target = g_uri_get_path(uri.get());
+  if (const char* query = g_uri_get_query(uri.get())) target.append("?").append(query);
+  if (!development_session_) development_session_ = development_session();
+  forward_to_development_server(development_session_.get(), request,
+                                development_server_address(server.url, target), server.csp);
 }
 
 }  // namespace trellis::gtk

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <libsoup/soup.h>
+
 #include "gobject_holder.hpp"
 #include "signal_connection.hpp"
 #include "trellis/window.hpp"
@@ -51,12 +53,14 @@ class GtkWindowBackend final : public WindowBackend, public std::enable_shared_f
   void apply_theme();
   gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   gboolean on_key_press(GdkEventKey* event);
+  void forward_asset(WebKitURISchemeRequest* request, const DevelopmentServer& server);
 
   GtkRuntime& runtime_;
   WindowRequest request_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> webview_;
+  GObjectPtr<SoupSession> development_session_;  // made at the first request for it
   bool destroyed_ = false;
   bool devtools_open_ = false;
   std::optional<Theme> theme_set_;

@@ -12,6 +12,10 @@ IpcReply refusal(int status, std::string_view text) {
   return {status, InvokeResponse::reject_text(text).json};
 }
 
+IpcReply failed_call(std::string_view failure) {
+  return refusal(500, "IPC request failed: " + std::string(failure));
+}
+
 std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
   if (!path.starts_with('/') || path.size() == 1) return std::unexpected(refusal(400, "IPC request names no command"));
   const std::string encoded(path.substr(1));

@@ -23,6 +23,10 @@ IpcReply reply_of(const InvokeResponse& response);
 // A refusal of the transport (not a command's answer): the status with the text as a JSON string.
 IpcReply refusal(int status, std::string_view text);
 
+// The answer of a call whose handling failed on our side (an exception at the edge): status 500
+// with "IPC request failed: " + the failure's text.
+IpcReply failed_call(std::string_view failure);
+
 // The command key from the request path "/" + encodeURIComponent(key).
 std::expected<std::string, IpcReply> command_key_of(std::string_view path);
 

@@ -7,6 +7,7 @@
 #include "gobject_holder.hpp"
 #include "ipc_message.hpp"
 #include "scheme_response.hpp"
+#include "trellis/callback_guard.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -64,21 +65,29 @@ void read_body(std::unique_ptr<BodyRead> read);
 
 void on_body_bytes(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
-  GError* raw_error = nullptr;
-  GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw_error));
-  GErrorPtr error(raw_error);
-  if (!bytes) {
-    finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") + error->message));
-    return;
-  }
-  gsize size = 0;
-  const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  if (size == 0) {
-    dispatch_call(std::move(read));
-    return;
-  }
-  if (!append_checked(*read, chunk, size)) return;
-  read_body(std::move(read));
+  const std::shared_ptr<PendingCall> call = read->call;
+  guard_callback(
+      "ipc request body",
+      [&] {
+        GError* raw_error = nullptr;
+        GBytesPtr bytes(
+            g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw_error));
+        GErrorPtr error(raw_error);
+        if (!bytes) {
+          finish_call(*call, refusal(400, std::string("IPC request body could not be read: ") +
+                                              error->message));
+          return;
+        }
+        gsize size = 0;
+        const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+        if (size == 0) {
+          dispatch_call(std::move(read));
+          return;
+        }
+        if (!append_checked(*read, chunk, size)) return;
+        read_body(std::move(read));
+      },
+      [&](std::string_view failure) { finish_call(*call, failed_call(failure)); });
 }
 
 // Reads what is there without waiting (the engine hands most bodies over in memory), then waits

@@ -5,6 +5,8 @@
 namespace trellis::gtk {
 namespace {
 
+constexpr const char* finished_key = "trellis-finished";
+
 const char* reason_phrase(int status) {
   switch (status) {
     case 200: return "OK";
@@ -14,6 +16,7 @@ const char* reason_phrase(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 413: return "Content Too Large";
+    case 500: return "Internal Server Error";
     default: return "Error";
   }
 }
@@ -21,6 +24,9 @@ const char* reason_phrase(int status) {
 }  // namespace
 
 void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response) {
+  // A fault's answer may come after the request was answered; WebKit must see one finish only.
+  if (g_object_get_data(G_OBJECT(request), finished_key)) return;
+  g_object_set_data(G_OBJECT(request), finished_key, GINT_TO_POINTER(1));
   GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(

@@ -15,7 +15,8 @@ struct SchemeResponse {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// Finishes a request of one of the framework's schemes with the response. Main thread.
+// Finishes a request of one of the framework's schemes with the response, unless it was finished
+// already. Main thread.
 void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response);
 
 }  // namespace trellis::gtk

@@ -3,10 +3,12 @@
 #include <glib-object.h>
 
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
 #include "gobject_holder.hpp"
+#include "trellis/callback_guard.hpp"
 
 namespace trellis::gtk {
 
@@ -49,13 +51,19 @@ namespace detail {
 template <class Signature>
 struct SignalTrampoline;
 
+// A handler's exception does not cross the signal's emission: it goes to standard error and the
+// signal gets a value-initialised result (FALSE, NULL).
 template <class R, class Instance, class... Args>
 struct SignalTrampoline<R(Instance*, Args...)> {
-  using Handler = std::function<R(Instance*, Args...)>;
+  struct Handler {
+    std::function<R(Instance*, Args...)> run;
+    std::string where;  // "handler of \"SIGNAL\"", for the report of a failure
+  };
   static constexpr guint parameters = sizeof...(Args);
   static constexpr bool returns_value = !std::is_void_v<R>;
   static R call(Instance* instance, Args... args, gpointer data) {
-    return (*static_cast<Handler*>(data))(instance, args...);
+    const auto& handler = *static_cast<const Handler*>(data);
+    return guard_callback(handler.where, [&]() -> R { return handler.run(instance, args...); });
   }
   static void destroy(gpointer data, GClosure*) { delete static_cast<Handler*>(data); }
 };
@@ -73,7 +81,8 @@ template <class Signature, class Instance, class Handler>
   using Trampoline = detail::SignalTrampoline<Signature>;
   auto* object = G_OBJECT(instance);
   detail::check_signal_signature(object, signal, Trampoline::parameters, Trampoline::returns_value);
-  auto* stored = new typename Trampoline::Handler(std::forward<Handler>(handler));
+  auto* stored = new typename Trampoline::Handler{std::forward<Handler>(handler),
+                                                  std::string("handler of \"") + signal + "\""};
   const gulong id = g_signal_connect_data(object, signal, G_CALLBACK(&Trampoline::call), stored,
                                           &Trampoline::destroy, GConnectFlags{});
   return SignalConnection(GObjectPtr<GObject>::retain(object), id);

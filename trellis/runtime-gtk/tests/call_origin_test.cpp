@@ -38,15 +38,23 @@ TEST(CallOrigin, TheTopPageCallsWithItsUrlAndAFrameWithItsOrigin) {
       {"http://127.0.0.1:8000", "http://127.0.0.1:8000/settings?tab=1", PageOrigin::Kind::remote,
        "http://127.0.0.1:8000/settings?tab=1"},
       // A frame of another port inside it: only its origin is known.
-      {"http://127.0.0.1:8001", "http://127.0.0.1:8000/", PageOrigin::Kind::remote, "http://127.0.0.1:8001"},
+      {"http://127.0.0.1:8001", "http://127.0.0.1:8000/", PageOrigin::Kind::remote,
+       "http://127.0.0.1:8001"},
       // The URI's explicit default port does not make it another origin.
       {"https://app.corvane.example", "https://app.corvane.example:443/x", PageOrigin::Kind::remote,
        "https://app.corvane.example:443/x"},
       // The application's own pages are local; a remote top page cannot lend a frame its URL.
       {"trellis://localhost", "trellis://localhost/index.html", PageOrigin::Kind::local,
        "trellis://localhost/index.html"},
-      {"trellis://localhost", "https://app.corvane.example/", PageOrigin::Kind::local, "trellis://localhost"},
-      {"https://app.corvane.example", "trellis://localhost/", PageOrigin::Kind::remote, "https://app.corvane.example"},
+      {"trellis://localhost", "https://app.corvane.example/", PageOrigin::Kind::local,
+       "trellis://localhost"},
+      {"https://app.corvane.example", "trellis://localhost/", PageOrigin::Kind::remote,
+       "https://app.corvane.example"},
+      // A page of a server on this machine, the development server's address included, is remote
+      // in every build: a development build's pages from there keep the asset scheme's origin.
+      {"http://localhost:3000", "http://localhost:3000/index.html", PageOrigin::Kind::remote,
+       "http://localhost:3000/index.html"},
+      {"http://localhost", "http://localhost/", PageOrigin::Kind::remote, "http://localhost/"},
   };
   for (const auto& c : cases) {
     auto origin = call_origin(c.header, c.webview_uri);

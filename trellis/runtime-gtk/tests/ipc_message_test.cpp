@@ -52,14 +52,27 @@ TEST(IpcRequest, ReadsJsonOrRawBytes) {
   ASSERT_TRUE(json);
   EXPECT_EQ(std::get<Json>(*json), Json::parse(R"({"days":8})"));
 
-  for (const char* bad : {"{not json", "", "{\"a\":1} trailing"}) {
-    auto malformed = payload_of("application/json", bad);
-    ASSERT_FALSE(malformed) << bad;
+  const std::string bad[] = {
+      "{not json",
+      "",
+      "{\"a\":1} trailing",
+      "1e400",
+      R"({"days":-1e999})",
+      R"({"event":"x","payload":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}"};
+  for (const std::string& body : bad) {
+    SCOPED_TRACE(body.substr(0, 40));
+    auto malformed = payload_of("application/json", body);
+    ASSERT_FALSE(malformed);
     EXPECT_EQ(malformed.error().status, 400);
     auto text = parse_json(malformed.error().json);
     ASSERT_TRUE(text && text->is_string());
     EXPECT_TRUE(text->get<std::string>().starts_with("IPC request body is not valid JSON: ")) << *text;
   }
+  EXPECT_EQ(parse_json(payload_of("application/json", "1e400").error().json).value(),
+            "IPC request body is not valid JSON: [json.exception.out_of_range.406] number overflow "
+            "parsing '1e400'");
+  EXPECT_EQ(parse_json(payload_of("application/json", bad[5]).error().json).value(),
+            "IPC request body is not valid JSON: nesting deeper than 128 levels at byte 151");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // A small program on the GTK runtime for what the shell's own end-to-end tests cannot show:
-//   runtime-probe local-page   a window on the application's embedded page; the page's findings come
-//                              back through an application command, are printed, and the probe quits
+//   runtime-probe local-page   a window on the application's embedded page; the page's findings
+//                              come back through an application command, are printed, and the
+//                              probe quits
 //   runtime-probe setup-fails  the application's setup step fails
+//   runtime-probe dev-server   a window on the application's local page, with the development
+//                              server at http://localhost:3000/; the page that comes reports itself
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -10,6 +13,9 @@
 #include "trellis/app.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
+#include "trellis/label_pattern.hpp"
+#include "trellis/permission_authority.hpp"
+#include "trellis/plugin.hpp"
 
 namespace {
 
@@ -38,22 +44,60 @@ constexpr char page[] = R"html(<!doctype html>
 </script></body></html>
 )html";
 
+// What the page that loads reports, whichever it is: the embedded page, the development server's
+// or the error page that stands for an unreachable server. The theme query is admitted from local
+// pages only; the base element shows whether the page got the window's content-security policy.
+constexpr char report_script[] = R"js(
+window.addEventListener("load", async () => {
+  const base = document.createElement("base");
+  base.href = "https://elsewhere.example/";
+  document.head.appendChild(base);
+  const policy = document.baseURI.startsWith("https://elsewhere.example/") ? "none" : "base-uri kept";
+  let theme;
+  try {
+    theme = await window.__TRELLIS__.invoke("plugin:window|theme");
+  } catch (error) {
+    theme = String(error);
+  }
+  await window.__TRELLIS__.invoke("report",
+      { title: document.title, origin: location.origin, script: window.probeScript || "none", theme, policy });
+});
+)js";
+
+constexpr char embedded_page[] =
+    "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>embedded page</title></head><body></body></html>\n";
+
 class PageAssets final : public trellis::AssetProvider {
  public:
+  explicit PageAssets(std::string_view index) : index_(index) {}
   std::optional<std::string> get(std::string_view path) const override {
-    if (path == "/index.html") return std::string(page);
+    if (path == "/index.html") return std::string(index_);
     return std::nullopt;
   }
   std::vector<std::string> paths() const override { return {"/index.html"}; }
   std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
+
+ private:
+  std::string_view index_;
 };
+
+// Admits the window theme query from local pages of the window `main` only.
+trellis::AccessPolicy local_pages_only() {
+  trellis::ResolvedPermissions resolved;
+  std::vector<trellis::LabelPattern> main_window;
+  main_window.push_back(*trellis::LabelPattern::compile("main"));
+  resolved.allow_list["plugin:window|theme"].push_back(trellis::AllowedCommand{
+      trellis::CallOrigin::local(), std::move(main_window), {}, std::nullopt});
+  return trellis::AccessPolicy::checked_by(trellis::PermissionAuthority({}, std::move(resolved)));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc == 2 ? argv[1] : "";
-  if (mode != "local-page" && mode != "setup-fails") {
-    std::fprintf(stderr, "usage: runtime-probe local-page|setup-fails\n");
+  if (mode != "local-page" && mode != "setup-fails" && mode != "dev-server") {
+    std::fprintf(stderr, "usage: runtime-probe local-page|setup-fails|dev-server\n");
     return 2;
   }
   trellis::ApplicationContext context;
@@ -64,9 +108,16 @@ int main(int argc, char** argv) {
   context.config.app.windows.push_back(window);
   context.config.app.security.csp = "object-src 'none'; base-uri 'self'; frame-ancestors 'self'";
   context.package_info.name = "probe";
-  context.assets = std::make_unique<PageAssets>();
+  context.assets = std::make_unique<PageAssets>(page);
 
   trellis::AppBuilder builder;
+  if (mode == "dev-server") {
+    context.config.build.dev_url = "http://localhost:3000/";
+    context.assets = std::make_unique<PageAssets>(embedded_page);
+    context.authority = local_pages_only();
+    builder.plugin(
+        trellis::build_or_exit(trellis::PluginBuilder("probe").js_init_script(report_script)));
+  }
   builder.invoke_handler([](trellis::Invocation& call) {
     if (call.command != "report") return false;
     const auto* findings = std::get_if<trellis::Json>(&call.payload);

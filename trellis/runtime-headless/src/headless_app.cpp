@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "trellis/invoke_body.hpp"
+
 namespace trellis::headless {
 
 InvokeBody json_payload(std::string_view text) {
@@ -57,6 +59,14 @@ InvokeResponse HeadlessApp::wait(std::future<InvokeResponse>& answer,
 InvokeResponse HeadlessApp::call(Call call, std::chrono::milliseconds timeout) {
   auto answer = invoke(std::move(call));
   return wait(answer, timeout);
+}
+
+InvokeResponse HeadlessApp::call_with_body(Call call, std::string_view body,
+                                           std::string_view content_type) {
+  auto payload = read_invoke_body(content_type, body);
+  if (!payload) return InvokeResponse::reject_text(payload.error());
+  call.payload = std::move(*payload);
+  return this->call(std::move(call));
 }
 
 }  // namespace trellis::headless

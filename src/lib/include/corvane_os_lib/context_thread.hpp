@@ -14,7 +14,9 @@ using ContextBuilder = std::move_only_function<trellis::ApplicationContext(trell
 
 // Runs the builder on the context-building thread (named, with an 8 MiB stack), moving the asset
 // table in and the context out, and waits for it. Fatal, with exit status 101: a thread that cannot
-// be created, and a builder that fails (one line on standard error that carries its report).
+// be created, and a builder that fails (the thread writes its report of the failure to standard
+// error, then this function adds one line of its own). A builder that runs out of memory aborts
+// the process instead.
 trellis::ApplicationContext build_context_on_thread(ContextBuilder builder,
                                                     trellis::AssetTable assets);
 

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "trellis/error.hpp"
@@ -22,5 +23,11 @@ std::expected<std::filesystem::path, Error> user_config_dir();
 std::expected<std::filesystem::path, Error> user_data_dir();
 std::expected<std::filesystem::path, Error> user_cache_dir();
 std::expected<std::filesystem::path, Error> home_dir();
+
+// The part of `path` below `directory` when `path` lies strictly below it, compared component by
+// component, so that a sibling whose name begins with the directory's is not below it. Both are
+// taken as written: resolve ".." and links first.
+std::optional<std::filesystem::path> path_below(const std::filesystem::path& path,
+                                                const std::filesystem::path& directory);
 
 }  // namespace trellis

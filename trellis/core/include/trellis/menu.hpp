@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -104,16 +105,33 @@ Menu default_menu(const PackageInformation& package);
 enum class MenuKind { menu, submenu, item, predefined, check, icon };
 std::string_view menu_kind_name(MenuKind kind);
 
+// How deep menus nest: the menus on any path from the top (a bar, or a menu that pops up) down to
+// an item, the top counted. Appending what would nest deeper is refused. Far beyond a menu anyone
+// can use, and low enough that every walk of a menu, ours and the toolkit's, recurses safely.
+inline constexpr std::size_t max_menu_depth = 64;
+
+namespace detail {
+struct MenuLinks;
+}
+
+class MenuEntity;
+using MenuRef = std::shared_ptr<MenuEntity>;
+
 // One entity of the menu layer: a menu bar, a submenu or an item. Entities are shared: the
-// framework, the menus that hold one and the page's resource ids keep it alive. Read and changed
-// on the main thread only.
-class MenuEntity {
+// framework, the menus that hold one and the page's resource ids keep it alive. An entity may sit
+// in several menus, but at most once below any one menu (a native menu item has one parent), so a
+// menu shows as many items as there are entities below it. Read and changed on the main thread only.
+class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
  public:
   MenuEntity(MenuKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
+  MenuEntity(const MenuEntity&) = delete;
+  MenuEntity& operator=(const MenuEntity&) = delete;
 
   MenuKind kind() const { return kind_; }
   const std::string& id() const { return id_; }
   bool holds_items() const { return kind_ == MenuKind::menu || kind_ == MenuKind::submenu; }
+  // Changed through insert_menu_item and remove_item only.
+  const std::vector<MenuRef>& items() const { return items_; }
 
   std::string text;
   bool enabled = true;
@@ -121,17 +139,23 @@ class MenuEntity {
   std::optional<std::string> accelerator;
   std::optional<PredefinedItem> predefined;
   std::optional<std::string> icon;
-  std::vector<std::shared_ptr<MenuEntity>> items;
 
   // Whether `other` is this entity or lies somewhere below it.
   bool contains(const MenuEntity& other) const;
+  // The first entity below this one, in display order, with the (non-empty) id; nullptr if none.
+  MenuRef find(std::string_view id);
+  // Takes the item at `position` out of this menu; nullptr when the position is past the end.
+  MenuRef remove_item(std::size_t position);
 
  private:
+  friend struct detail::MenuLinks;
+
   MenuKind kind_;
   std::string id_;
+  std::vector<MenuRef> items_;
+  // The menus that hold this entity, one entry for each: the way up, for the checks on insertion.
+  std::vector<std::weak_ptr<MenuEntity>> holders_;
 };
-
-using MenuRef = std::shared_ptr<MenuEntity>;
 
 // The snapshot of an entity as runtimes take it, with standard labels and the About panel filled
 // in from the application's package information.
@@ -156,7 +180,9 @@ std::expected<MenuRef, Error> create_submenu(const AppHandle& app, std::string t
                                              const std::vector<MenuRef>& items);
 std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app, const std::vector<MenuRef>& items);
 // Inserts at `position` (appends when it is past the end). Refuses an item into something that is
-// not a menu or submenu, and an item that holds the menu (a menu that would contain itself).
+// not a menu or submenu, an item that holds the menu (a menu that would contain itself), an item
+// that would then appear twice below some menu, and one that would nest menus deeper than
+// max_menu_depth.
 std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item,
                                             std::size_t position);
 std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item);

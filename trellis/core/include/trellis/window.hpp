@@ -14,6 +14,7 @@
 #include "trellis/bridge.hpp"
 #include "trellis/config.hpp"
 #include "trellis/context.hpp"
+#include "trellis/development_server.hpp"
 #include "trellis/error.hpp"
 
 namespace trellis {
@@ -79,6 +80,9 @@ struct WindowRequest {
   std::vector<std::string> init_scripts;  // injected at document start into every frame, in order
   WindowHooks hooks;
   WindowIcon icon;                         // the application's default window icon; empty: none
+  // A development build's server of the local pages: the asset scheme forwards to it instead of
+  // asking the asset hook. Absent in release builds.
+  std::optional<DevelopmentServer> development_server;
 };
 
 // One window and its web view as a runtime implements them. Operations are called on the main

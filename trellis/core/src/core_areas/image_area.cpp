@@ -1,14 +1,20 @@
-#include <algorithm>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "../core_areas.hpp"
+#include "../file_beneath.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
 #include "image_resource.hpp"
 #include "trellis/app_paths.hpp"
 #include "trellis/config.hpp"
 #include "trellis/invoke_body.hpp"
+#include "trellis/unique_fd.hpp"
 
 namespace trellis::detail {
 namespace {
@@ -80,35 +86,49 @@ std::vector<std::filesystem::path> image_roots(std::string_view identifier) {
   return roots;
 }
 
-bool is_within(const std::filesystem::path& path, const std::filesystem::path& root) {
-  auto [root_end, path_at] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return root_end == root.end() && path_at != path.end();
-}
-
 std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std::string& name,
                                                                       std::string_view identifier) {
   const std::string quoted = "the image file `" + name + "`";
+  const auto cannot_read = [&](const std::error_code& error) {
+    return std::unexpected(quoted + " cannot be read: " + error.message());
+  };
   if (!name.starts_with('/')) return std::unexpected(quoted + " is not an absolute path");
   std::error_code error;
-  // Symbolic links and ".." resolved first, so that neither leads out of the directories.
+  // Symbolic links and ".." resolved first, so that the answer says where the name leads. What
+  // keeps the read inside is the opening below, which follows no link the name meets by then.
   const auto path = std::filesystem::weakly_canonical(name, error);
-  if (error) return std::unexpected(quoted + " cannot be read: " + error.message());
-  const auto roots = image_roots(identifier);
-  if (std::ranges::none_of(roots, [&](const auto& root) { return is_within(path, root); })) {
-    return std::unexpected(quoted + " is outside the application's directories");
+  if (error) return cannot_read(error);
+  std::optional<std::filesystem::path> root;
+  std::optional<std::filesystem::path> relative;
+  for (auto& candidate : image_roots(identifier)) {
+    if ((relative = path_below(path, candidate))) {
+      root = std::move(candidate);
+      break;
+    }
   }
-  const auto status = std::filesystem::status(path, error);
-  if (error) return std::unexpected(quoted + " cannot be read: " + error.message());
-  if (!std::filesystem::is_regular_file(status)) return std::unexpected(quoted + " is not a file");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(quoted + " cannot be read");
+  if (!root) return std::unexpected(quoted + " is outside the application's directories");
+
+  const UniqueFd directory(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) return cannot_read({errno, std::system_category()});
+  // O_NONBLOCK: opening a FIFO does not wait for a writer; it is refused as not a file just after.
+  auto file = open_beneath(directory.get(), *relative, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (!file) return cannot_read(file.error());
+  struct stat status {};
+  if (::fstat(file->get(), &status) != 0) return cannot_read({errno, std::system_category()});
+  if (!S_ISREG(status.st_mode)) return std::unexpected(quoted + " is not a file");
+
   std::vector<std::uint8_t> bytes;
-  char chunk[64 * 1024];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(file->get(), chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(quoted + " cannot be read");
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
     if (bytes.size() > max_file_bytes) return std::unexpected(quoted + " is larger than 16 MiB");
   }
-  if (file.bad()) return std::unexpected(quoted + " cannot be read");
   return bytes;
 }
 

@@ -187,7 +187,7 @@ Answer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
   if (!menu) return std::unexpected(menu.error());
   auto items = call.items();
   if (!items) return std::unexpected(items.error());
-  std::size_t position = at.value_or((*menu)->items.size());
+  std::size_t position = at.value_or((*menu)->items().size());
   for (const MenuRef& item : *items) {
     if (auto inserted = insert_menu_item(call.app(), *menu, item, position); !inserted) {
       refresh_menus(call.app());
@@ -200,21 +200,10 @@ Answer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
 }
 
 Answer remove_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
-  if (position >= menu->items.size()) return nullptr;
-  MenuRef removed = menu->items[position];
-  menu->items.erase(menu->items.begin() + static_cast<std::ptrdiff_t>(position));
+  MenuRef removed = menu->remove_item(position);
+  if (!removed) return nullptr;
   refresh_menus(call.app());
   return call.reference(removed);
-}
-
-MenuRef find_by_id(const MenuEntity& menu, std::string_view id) {
-  for (const MenuRef& item : menu.items) {
-    if (!item->id().empty() && item->id() == id) return item;
-    if (item->holds_items()) {
-      if (MenuRef inner = find_by_id(*item, id)) return inner;
-    }
-  }
-  return nullptr;
 }
 
 // The commands that read or change one field of an entity.
@@ -278,15 +267,16 @@ std::optional<Answer> run(const MenuCall& call, std::string_view command) {
     }
     auto item = call.entity("item");
     if (!item) return std::unexpected(item.error());
-    const auto it = std::ranges::find((*menu)->items, *item);
-    if (it == (*menu)->items.end()) return std::unexpected(std::string("the item is not in this menu"));
-    return remove_at(call, *menu, static_cast<std::size_t>(it - (*menu)->items.begin()));
+    const auto& items = (*menu)->items();
+    const auto it = std::ranges::find(items, *item);
+    if (it == items.end()) return std::unexpected(std::string("the item is not in this menu"));
+    return remove_at(call, *menu, static_cast<std::size_t>(it - items.begin()));
   }
   if (command == "items") {
     auto menu = call.menu();
     if (!menu) return std::unexpected(menu.error());
     Json list = Json::array();
-    for (const MenuRef& item : (*menu)->items) list.push_back(call.reference(item));
+    for (const MenuRef& item : (*menu)->items()) list.push_back(call.reference(item));
     return list;
   }
   if (command == "get") {
@@ -294,7 +284,7 @@ std::optional<Answer> run(const MenuCall& call, std::string_view command) {
     if (!menu) return std::unexpected(menu.error());
     auto id = args.required_string("id");
     if (!id) return std::unexpected(error_of(id));
-    return call.reference(find_by_id(**menu, *id));
+    return call.reference((*menu)->find(*id));
   }
   if (command == "popup") {
     auto menu = call.menu();

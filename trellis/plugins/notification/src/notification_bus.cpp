@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "trellis/callback_guard.hpp"
+
 namespace trellis::plugins::notification {
 namespace {
 
@@ -165,12 +167,14 @@ std::vector<std::uint32_t> NotificationBus::take_closed() {
 
 void NotificationBus::on_closed(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
                                 const gchar*, GVariant* parameters, gpointer self) {
-  auto* bus = static_cast<NotificationBus*>(self);
-  if (!sender || bus->service_owner_ != sender) return;
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
-  std::uint32_t id = 0, reason = 0;
-  g_variant_get(parameters, "(uu)", &id, &reason);
-  bus->closed_.push_back(id);
+  guard_callback("notification-closed signal", [&] {
+    auto* bus = static_cast<NotificationBus*>(self);
+    if (!sender || bus->service_owner_ != sender) return;
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
+    std::uint32_t id = 0, reason = 0;
+    g_variant_get(parameters, "(uu)", &id, &reason);
+    bus->closed_.push_back(id);
+  });
 }
 
 }  // namespace trellis::plugins::notification

@@ -26,10 +26,17 @@ Answer open_url(const AppHandle& app, const CommandArgs& args) {
   if (!url) return std::unexpected(failure(url.error()));
   auto with = args.optional_string("with");
   if (!with) return std::unexpected(failure(with.error()));
+  // The page is remote: naming an application would let it start any installed program with an
+  // allowed URL.
+  if (*with) {
+    return std::unexpected(CommandError{
+        "open_url opens a URL with the system's default application only: `with` cannot name an "
+        "application"});
+  }
   if (!url_allowed(scope_of(app), *url)) {
     return std::unexpected(CommandError{"Not allowed to open URL " + *url});
   }
-  return answer(opener(app).open_url(*url, std::move(*with)));
+  return answer(opener(app).open_url(*url, std::nullopt));
 }
 
 Answer open_path(const AppHandle& app, const CommandArgs& args) {

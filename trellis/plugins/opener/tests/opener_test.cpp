@@ -86,14 +86,18 @@ TEST_F(OpenerTest, OpenUrlReadsItsArguments) {
                                         "integer `3`, expected a string"));
 }
 
-TEST_F(OpenerTest, WithNamesTheApplication) {
-  EXPECT_EQ(call("open_url", Json{{"url", "https://example.com/with"},
-                                  {"with", "corvane-test-handler.desktop"}}),
+// The page cannot choose the application: only the default one opens its URLs.
+TEST_F(OpenerTest, OpenUrlRefusesToNameAnApplication) {
+  for (const char* with : {"corvane-test-handler.desktop", "no-such-app.desktop", ""}) {
+    EXPECT_EQ(call("open_url", Json{{"url", "https://example.com/with"}, {"with", with}}),
+              InvokeResponse::reject_text("open_url opens a URL with the system's default "
+                                          "application only: `with` cannot name an application"))
+        << with;
+  }
+  EXPECT_EQ(call("open_url", Json{{"url", "https://example.com/null-with"}, {"with", nullptr}}),
             InvokeResponse::resolve("null"));
-  EXPECT_TRUE(desktop_->wait_for("https://example.com/with"));
-  EXPECT_EQ(
-      call("open_url", Json{{"url", "https://example.com/"}, {"with", "no-such-app.desktop"}}),
-      InvokeResponse::reject_text("no application has the desktop id no-such-app.desktop"));
+  ASSERT_TRUE(desktop_->wait_for("https://example.com/null-with"));
+  EXPECT_EQ(std::ranges::count(desktop_->records(), "https://example.com/with"), 0);
 }
 
 TEST_F(OpenerTest, OpenPathOpensFilesByTheirType) {
@@ -107,6 +111,18 @@ TEST_F(OpenerTest, OpenPathOpensFilesByTheirType) {
   EXPECT_FALSE(missing_type.ok) << missing_type.json;
   EXPECT_EQ(call("open_path", Json{{"path", ""}}),
             InvokeResponse::reject_text("cannot open an empty path"));
+}
+
+// open_path still names an application by its desktop id.
+TEST_F(OpenerTest, OpenPathWithNamesTheApplication) {
+  const fs::path file = desktop_->root() / "open-path-with.txt";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(
+      call("open_path", Json{{"path", file.string()}, {"with", "corvane-test-handler.desktop"}}),
+      InvokeResponse::resolve("null"));
+  EXPECT_TRUE(desktop_->wait_for(file.string()));
+  EXPECT_EQ(call("open_path", Json{{"path", file.string()}, {"with", "no-such-app.desktop"}}),
+            InvokeResponse::reject_text("no application has the desktop id no-such-app.desktop"));
 }
 
 TEST_F(OpenerTest, RevealWithoutAFileManagerOpensTheDirectory) {

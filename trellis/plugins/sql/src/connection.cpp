@@ -1,8 +1,10 @@
 #include "connection.hpp"
 
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "database_files.hpp"
 #include "sql_values.hpp"
 
 namespace trellis::plugins::sql {
@@ -33,10 +35,12 @@ bool only_separators(std::string_view rest) {
 std::expected<std::shared_ptr<Connection>, Error> Connection::open(
     const std::filesystem::path& path) {
   sqlite3* raw = nullptr;
-  const int opened =
-      sqlite3_open_v2(path.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  std::shared_ptr<Connection> connection(new Connection(raw));
+  // SQLite applies NOFOLLOW to the databases that ATTACH opens on this connection as well.
+  const int opened = sqlite3_open_v2(
+      path.c_str(), &raw,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+      nullptr);
+  std::shared_ptr<Connection> connection(new Connection(raw, path.parent_path()));
   if (opened != SQLITE_OK) {
     if (!raw) return std::unexpected(Error(sqlite3_errstr(opened)));
     return std::unexpected(connection->failure());
@@ -44,6 +48,7 @@ std::expected<std::shared_ptr<Connection>, Error> Connection::open(
   if (sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return std::unexpected(connection->failure());
   }
+  sqlite3_set_authorizer(raw, &Connection::authorize, connection.get());
   return connection;
 }
 
@@ -75,6 +80,7 @@ std::expected<ExecuteResult, Error> Connection::run(std::string_view query,
   while (rest < end) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
+    refusal_.clear();
     if (sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &tail) != SQLITE_OK) {
       return std::unexpected(failure());
     }
@@ -119,8 +125,35 @@ std::expected<ExecuteResult, Error> Connection::run(std::string_view query,
   return result;
 }
 
+int Connection::authorize(void* self, int action, const char* first, const char* second,
+                          const char*, const char*) {
+  auto* connection = static_cast<Connection*>(self);
+  try {
+    std::optional<std::string> refusal;
+    if (action == SQLITE_ATTACH) refusal = refusal_to_open(first, connection->directory_);
+    if (action == SQLITE_PRAGMA) refusal = refusal_of_pragma(first, second);
+    // Debian's SQLite enables the two-argument fts3_tokenizer(), which takes a native pointer
+    // from SQL: a way to corrupt memory. The one-argument form hands out an address.
+    if (action == SQLITE_FUNCTION && second != nullptr &&
+        sqlite3_stricmp(second, "fts3_tokenizer") == 0) {
+      refusal = "fts3_tokenizer() is not available: it passes native pointers";
+    }
+    if (!refusal) return SQLITE_OK;
+    connection->refusal_ = std::move(*refusal);
+  } catch (...) {
+    // No exception crosses SQLite's C frames; refusing is the safe answer.
+    connection->refusal_ = "the statement could not be checked";
+  }
+  return SQLITE_DENY;
+}
+
 Error Connection::failure() const {
-  return Error(sqlite3_errmsg(db_.get()));
+  if (!refusal_.empty()) return Error(refusal_);
+  std::string message = sqlite3_errmsg(db_.get());
+  if (sqlite3_extended_errcode(db_.get()) == SQLITE_CANTOPEN_SYMLINK) {
+    message += ": the name is a symbolic link, which is not followed";
+  }
+  return Error(std::move(message));
 }
 
 }  // namespace trellis::plugins::sql

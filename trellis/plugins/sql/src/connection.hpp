@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct ExecuteResult {
 // up another database.
 class Connection {
  public:
-  // Opens (creating) the file with foreign keys enforced.
+  // Opens (creating) the file with foreign keys enforced. Every file that the connection's
+  // statements open (ATTACH, VACUUM INTO) must lie in the file's directory, and none of them is
+  // opened through a symbolic link.
   static std::expected<std::shared_ptr<Connection>, Error> open(const std::filesystem::path& path);
 
   // Runs every statement of `query` in turn; `values` fill their parameters in order.
@@ -37,7 +40,12 @@ class Connection {
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
-  explicit Connection(sqlite3* db) : db_(db) {}
+  Connection(sqlite3* db, std::filesystem::path directory)
+      : db_(db), directory_(std::move(directory)) {}
+
+  // SQLite's authorizer, called while a statement is prepared; keeps why it refused in refusal_.
+  static int authorize(void* self, int action, const char* first, const char* second,
+                       const char* database, const char* trigger);
 
   // Called with mutex_ held. `rows` is null when the rows are not wanted.
   std::expected<ExecuteResult, Error> run(std::string_view query, const std::vector<Json>& values,
@@ -46,6 +54,9 @@ class Connection {
 
   std::mutex mutex_;
   std::unique_ptr<sqlite3, Close> db_;
+  const std::filesystem::path directory_;
+  // Set by authorize, read by failure(); guarded by mutex_ like the statements.
+  std::string refusal_;
 };
 
 }  // namespace trellis::plugins::sql

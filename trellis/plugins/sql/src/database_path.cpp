@@ -39,7 +39,14 @@ std::expected<std::filesystem::path, Error> database_path(std::string_view conne
     return std::unexpected(Error("cannot create the configuration directory " +
                                  debug_quoted(dir->string()) + ": " + code.message()));
   }
-  return *dir / name;
+  // Named by its canonical path, so that the only link SQLITE_OPEN_NOFOLLOW can find on the way
+  // is one planted in the directory itself.
+  const auto canonical = std::filesystem::canonical(*dir, code);
+  if (code) {
+    return std::unexpected(Error("cannot open the configuration directory " +
+                                 debug_quoted(dir->string()) + ": " + code.message()));
+  }
+  return canonical / name;
 }
 
 }  // namespace trellis::plugins::sql

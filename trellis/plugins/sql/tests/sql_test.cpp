@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <set>
 #include <string>
 
+#include "trellis/headless/command_case.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/sql/sql.hpp"
 
@@ -175,6 +179,112 @@ TEST_F(SqlBridge, RefusesNamesOutsideTheConfigurationDirectory) {
       app_->call(Call{"plugin:sql|load", Json{{"db", std::string("sqlite:a.db\0.x", 14)}}});
   EXPECT_FALSE(nul.ok) << nul.json;
   EXPECT_FALSE(std::filesystem::exists(config_dir() / "a.db"));
+}
+
+// A statement may open further database files (ATTACH, VACUUM INTO) only inside the configuration
+// directory, and no database file through a symbolic link.
+TEST_F(SqlBridge, OpensNoDatabaseFileOutsideTheConfigurationDirectory) {
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:main.db"})json"), ok(R"json("sqlite:main.db")json"));
+  const std::filesystem::path config = std::filesystem::canonical(config_dir());
+  const std::filesystem::path outside = root_ / "outside.db";
+  const std::filesystem::path victim = root_ / "victim.db";
+  std::ofstream(victim) << "untouched";
+  std::filesystem::create_symlink(victim, config / "link-out.db");
+  std::filesystem::create_symlink(config / "inner.db", config / "link-in.db");
+  // An SQL string literal (the test's paths hold no quote).
+  const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
+  const auto refused = [&](const std::string& name) {
+    return error("the database file " + Json(name).dump() +
+                 " is refused: only a file inside the application's configuration directory can "
+                 "be opened, named by its absolute path");
+  };
+  const std::string literal_only =
+      "ATTACH takes its database file's name as a string literal, so that the name can be checked "
+      "before the statement runs";
+  const struct {
+    std::string query;
+    Json values;
+    InvokeResponse answer;
+  } refusals[] = {
+      {"ATTACH DATABASE " + quoted(outside) + " AS o", Json::array(), refused(outside.string())},
+      {"VACUUM INTO " + quoted(outside), Json::array(), refused(outside.string())},
+      {"ATTACH " + quoted(config / "../escape.db") + " AS o", Json::array(),
+       refused((config / "../escape.db").string())},
+      {"VACUUM INTO " + quoted(config / "link-out.db"), Json::array(),
+       refused((config / "link-out.db").string())},
+      // A sibling whose name begins with the directory's.
+      {"ATTACH " + quoted(config.string() + "-evil/x.db") + " AS o", Json::array(),
+       refused(config.string() + "-evil/x.db")},
+      // Taken from the working directory, which is not the configuration directory.
+      {"ATTACH 'relative.db' AS o", Json::array(), refused("relative.db")},
+      {"ATTACH " + quoted("file:" + (config / "uri.db").string() + "?mode=rwc") + " AS o",
+       Json::array(),
+       error("the database file " +
+             Json("file:" + (config / "uri.db").string() + "?mode=rwc").dump() +
+             " is refused: URI file names are not accepted")},
+      {"ATTACH ? AS o", Json::array({(config / "bound.db").string()}), error(literal_only)},
+      {"ATTACH " + quoted(config.string() + "/") + " || 'computed.db' AS o", Json::array(),
+       error(literal_only)},
+      // VACUUM INTO checks the name it computed when it runs.
+      {"VACUUM INTO ?", Json::array({outside.string()}), refused(outside.string())},
+      {"VACUUM INTO " + quoted(root_.string() + "/") + " || 'outside.db'", Json::array(),
+       refused(outside.string())},
+      {"PRAGMA temp_store_directory = " + quoted(root_), Json::array(),
+       error("PRAGMA temp_store_directory cannot be set: SQLite's files stay where the system "
+             "keeps them")},
+      {"SELECT FTS3_Tokenizer('simple')", Json::array(),
+       error("fts3_tokenizer() is not available: it passes native pointers")},
+  };
+  for (const auto& [query, values, answer] : refusals) {
+    EXPECT_EQ(
+        app_->call(Call{"plugin:sql|execute",
+                        Json{{"db", "sqlite:main.db"}, {"query", query}, {"values", values}}}),
+        answer)
+        << query;
+  }
+  EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(root_), {}),
+            (std::set<std::filesystem::path>{root_ / "config", victim}));
+
+  // The link is not followed to a file inside either, when it is attached or loaded.
+  EXPECT_EQ(app_->call(Call{"plugin:sql|execute",
+                            Json{{"db", "sqlite:main.db"},
+                                 {"query", "ATTACH " + quoted(config / "link-in.db") + " AS o"},
+                                 {"values", Json::array()}}}),
+            error("unable to open database: " + (config / "link-in.db").string() +
+                  ": the name is a symbolic link, which is not followed"));
+  for (const char* link : {"sqlite:link-in.db", "sqlite:link-out.db"}) {
+    EXPECT_EQ(app_->call(Call{"plugin:sql|load", Json{{"db", link}}}),
+              error("unable to open database file: the name is a symbolic link, which is not "
+                    "followed"))
+        << link;
+  }
+  EXPECT_FALSE(std::filesystem::exists(config / "inner.db"));
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  std::ifstream victim_file(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim_file), {}), "untouched");
+
+  // Inside the directory, by absolute path, in memory, or SQLite's own temporary database.
+  const std::string allowed[] = {
+      "ATTACH " + quoted(config / "other.db") + " AS other",
+      "CREATE TABLE other.t (x); INSERT INTO other.t VALUES (1)",
+      "VACUUM other INTO " + quoted(config / "copy.db"),
+      "ATTACH ':memory:' AS scratch",
+      "ATTACH '' AS temporary",
+      "VACUUM",
+      "PRAGMA temp_store_directory",
+  };
+  for (const auto& query : allowed) {
+    EXPECT_TRUE(app_->call(Call{"plugin:sql|execute", Json{{"db", "sqlite:main.db"},
+                                                           {"query", query},
+                                                           {"values", Json::array()}}})
+                    .ok)
+        << query;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(config / "other.db"));
+  ASSERT_EQ(call("load", R"json({"db":"sqlite:copy.db"})json"), ok(R"json("sqlite:copy.db")json"));
+  EXPECT_EQ(
+      call("select", R"json({"db":"sqlite:copy.db","query":"SELECT x FROM t","values":[]})json"),
+      ok(R"json([{"x":1}])json"));
 }
 
 TEST_F(SqlBridge, AnswersSqlErrorsWithSqliteMessage) {

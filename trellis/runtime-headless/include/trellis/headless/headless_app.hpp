@@ -38,6 +38,11 @@ class HeadlessApp {
   InvokeResponse wait(std::future<InvokeResponse>& answer,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
   InvokeResponse call(Call call, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The call with its body as the page sends it: the body is read as the bridge reads a call's
+  // body, in place of `call.payload`; a body that the reader refuses is answered with the refusal
+  // and reaches no handler.
+  InvokeResponse call_with_body(Call call, std::string_view body,
+                                std::string_view content_type = "application/json");
 
   AppHandle handle() const { return app_.handle(); }
   const App& app() const { return app_; }

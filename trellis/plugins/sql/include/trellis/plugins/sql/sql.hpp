@@ -23,6 +23,9 @@ inline constexpr std::string_view plugin_name = "sql";
 // boolean as 0 or 1, an integer, a float, a string as text, and an array or object as its JSON
 // text. A column comes back as null, an integer, a float, text, or a blob as an array of bytes.
 // Every connection enforces foreign keys. An SQL failure answers SQLite's own message.
+// Statements open further database files (ATTACH, VACUUM INTO) only inside the configuration
+// directory, named by their absolute path (or in memory); no database file is opened through a
+// symbolic link, and SQLite's temporary directory cannot be moved.
 class Builder {
  public:
   // The plug-in with its command handler and a setup step that stores the connection registry.

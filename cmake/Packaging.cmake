@@ -1,0 +1,15 @@
+# The Debian package of the program (`cpack -G DEB` in the build directory): what `cmake --install`
+# puts in place, under /usr, with the package information of the configuration.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane-os)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The one-line description; without an extended one, CPack would take its own template's text.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Corvane OS desktop shell")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Corvane Labs")
+# The section for the entry's Network category (CPack would say `devel`).
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends comes from dpkg-shlibdeps, run on the program.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,5 +1,5 @@
 // The command bridge as a whole: a call's key and body, from a chosen page and window, read as the
-// runtime reads a request and dispatched through the headless runtime's bridge, against the
+// bridge reads a call's body and dispatched through the headless runtime's bridge, against the
 // program's compiled-in permission set. The plug-ins that reach the desktop (notifications,
 // opening URLs and files, the calendar file) are stood in for by probes that echo their call.
 #include <array>
@@ -19,7 +19,6 @@
 #include "trellis/asset_table.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/headless/headless_app.hpp"
-#include "trellis/invoke_body.hpp"
 #include "trellis/plugins/deep_link.hpp"
 #include "trellis/plugins/haptics/haptics.hpp"
 
@@ -101,13 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view window = windows[input.choice(windows.size())];
   const std::string_view content_type = content_types[input.choice(content_types.size())];
   const std::string_view key = input.until('\n');
-  auto payload = trellis::read_invoke_body(content_type, input.rest());
-  if (!payload) return 0;
 
   auto app = trellis::headless::HeadlessApp::start(shell_builder(), program_context());
   if (!app) std::abort();
-  const auto answer = app->call(trellis::headless::Call{std::string(key), std::move(*payload),
-                                                        std::string(window), "main", origin});
+  const auto answer = app->call_with_body(
+      trellis::headless::Call{std::string(key), {}, std::string(window), "main", origin},
+      input.rest(), content_type);
   // Every answer, resolved or rejected, is JSON.
   if (!trellis::parse_json(answer.json)) std::abort();
   app->runtime().pump();

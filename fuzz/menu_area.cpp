@@ -16,8 +16,8 @@ namespace {
 using corvane_fuzz::FuzzInput;
 using trellis::Json;
 
-// More commands than this in one input add nothing that fewer cannot reach.
-constexpr std::size_t max_commands = 64;
+// Enough for a chain of submenus deeper than menus may nest.
+constexpr std::size_t max_commands = 256;
 
 constexpr std::array<std::string_view, 7> kinds{"Menu",  "Submenu", "MenuItem", "Predefined",
                                                 "Check", "Icon",    "Bogus"};
@@ -44,8 +44,8 @@ class MenuSession {
   explicit MenuSession(trellis::headless::HeadlessApp& app) : app_(app) {}
 
   // One line: a command letter, then its arguments. A resource id argument is a digit that picks
-  // an entity made earlier (in the order the answers named them), or a letter for a value that
-  // names none: 'x' an unknown id, 'n' null, 's' a string, 'm' -1, 'b' 2^32.
+  // an entity an answer named ('0' the latest, '1' the one before, ...), or a letter for a value
+  // that names none: 'x' an unknown id, 'n' null, 's' a string, 'm' -1, 'b' 2^32.
   void run(FuzzInput line) {
     const char command = line.next();
     switch (command) {
@@ -143,7 +143,7 @@ class MenuSession {
     const char c = line.next();
     if (c >= '0' && c <= '9') {
       const auto index = static_cast<std::size_t>(c - '0');
-      return made_.empty() ? Json(index) : Json(made_[index % made_.size()]);
+      return made_.empty() ? Json(index) : Json(made_[made_.size() - 1 - index % made_.size()]);
     }
     switch (c) {
       case 'n':

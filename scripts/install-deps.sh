@@ -12,6 +12,8 @@ packages=(
   desktop-file-utils xdg-utils
   # `cpack -G DEB`: dpkg-shlibdeps works out the dependencies of what `file` finds to be programs
   dpkg-dev file
+  # scripts/fuzz.sh
+  afl++
 )
 
 missing=()

@@ -13,9 +13,10 @@ using trellis::InvokeBody;
 using trellis::Json;
 
 const InvokeBody& arguments() {
-  static const InvokeBody body = trellis::parse_json(
-      R"({"days":30,"challenge":"0123456789abcdef","locale":"en-GB","read":["steps","sleep","heart"]})")
-                                     .value();
+  static const InvokeBody body =
+      trellis::parse_json(
+          R"({"days":30,"challenge":"0123456789abcdef","locale":"en-GB","read":["steps","sleep","heart"]})")
+          .value();
   return body;
 }
 

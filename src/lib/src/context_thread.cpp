@@ -63,8 +63,9 @@ struct ThreadAttributes {
 };
 
 [[noreturn]] void thread_failure(int code) {
-  trellis::exit_with_failure("unable to create thread with 8MiB stack: " +
-                             trellis::IoError(std::error_code(code, std::system_category())).debug());
+  trellis::exit_with_failure(
+      "unable to create thread with 8MiB stack: " +
+      trellis::IoError(std::error_code(code, std::system_category())).debug());
 }
 
 }  // namespace

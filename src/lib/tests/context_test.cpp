@@ -34,7 +34,8 @@ class ContextTest : public testing::Test {
 trellis::ApplicationContext* ContextTest::context_ = nullptr;
 
 std::string describe(const trellis::AllowedCommand& entry) {
-  std::string out = entry.origin.is_local() ? "local" : "remote " + entry.origin.remote_pattern()->text();
+  std::string out =
+      entry.origin.is_local() ? "local" : "remote " + entry.origin.remote_pattern()->text();
   for (const auto& window : entry.window_patterns) out += " window=" + window.text();
   for (const auto& webview : entry.webview_patterns) out += " webview=" + webview.text();
   if (entry.scope_id) out += " scope";
@@ -171,11 +172,12 @@ TEST_F(ContextTest, ManifestMapHoldsTwentyManifestsInKeyOrder) {
     permissions += manifest.permissions.size();
     if (!key.starts_with("core")) plugin_permissions += manifest.permissions.size();
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "audio-session", "core", "core:app", "core:event", "core:image", "core:menu",
-                      "core:path", "core:resources", "core:tray", "core:webview", "core:window",
-                      "deep-link", "global-shortcut", "haptics", "healthkit", "location-visits",
-                      "notification", "opener", "photo-proof", "sql"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "audio-session",   "core",         "core:app",        "core:event",  "core:image",
+                "core:menu",       "core:path",    "core:resources",  "core:tray",   "core:webview",
+                "core:window",     "deep-link",    "global-shortcut", "haptics",     "healthkit",
+                "location-visits", "notification", "opener",          "photo-proof", "sql"}));
   EXPECT_EQ(permissions, 465u);
   EXPECT_EQ(plugin_permissions, 139u);
 }
@@ -190,7 +192,8 @@ TEST_F(ContextTest, ManifestsKeepTheirDefaultSetsAndIdentifierOrder) {
   EXPECT_EQ(healthkit.default_set->members.front(), "allow-is-available");
   EXPECT_EQ(healthkit.permissions.begin()->first, "allow-clear-background-sync");
   const auto& long_one = healthkit.permissions.at("allow-request-health-records-authorization");
-  EXPECT_EQ(long_one.allowed_commands, std::vector<std::string>{"request_health_records_authorization"});
+  EXPECT_EQ(long_one.allowed_commands,
+            std::vector<std::string>{"request_health_records_authorization"});
   EXPECT_TRUE(long_one.denied_commands.empty());
   EXPECT_EQ(healthkit.permissions.at("deny-period-history").denied_commands,
             std::vector<std::string>{"period_history"});
@@ -279,9 +282,9 @@ TEST_F(ContextTest, ConfigurationDescribesTheApplication) {
   EXPECT_FALSE(config.app.with_global_trellis);
   EXPECT_EQ(config.build.dev_url, "http://localhost:3000/");
   EXPECT_EQ(config.build.frontend_dist, "remote-shell");
-  EXPECT_EQ(config.bundle.icon,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                      "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(config.bundle.icon, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                          "icons/128x128@2x.png", "icons/icon.icns",
+                                                          "icons/icon.ico"}));
   EXPECT_EQ(config.plugins,
             (trellis::PluginSettings{
                 {"deep-link", trellis::Json::parse(R"({"desktop":{"schemes":["corvane"]}})")},
@@ -397,12 +400,11 @@ TEST_F(ContextTest, SecuritySettingsListBothGrants) {
   for (const auto& entry : inline_grant.permissions) {
     references.push_back(std::get<trellis::PermissionReference>(entry).text());
   }
-  EXPECT_EQ(references,
-            (std::vector<std::string>{
-                "core:default", "core:window:allow-set-theme", "deep-link:default",
-                "notification:default", "healthkit:default", "audio-session:default",
-                "location-visits:default", "photo-proof:default", "haptics:default",
-                "opener:allow-open-url", "opener:allow-default-urls"}));
+  EXPECT_EQ(references, (std::vector<std::string>{
+                            "core:default", "core:window:allow-set-theme", "deep-link:default",
+                            "notification:default", "healthkit:default", "audio-session:default",
+                            "location-visits:default", "photo-proof:default", "haptics:default",
+                            "opener:allow-open-url", "opener:allow-default-urls"}));
 }
 
 TEST_F(ContextTest, PackageInformationAndIcons) {
@@ -425,9 +427,10 @@ TEST_F(ContextTest, PackageInformationAndIcons) {
   const auto pixel = [&](int x, int y) { return icon.rgba.subspan((y * 32 + x) * 4, 4); };
   EXPECT_LT(pixel(1, 16)[0], 64);
   EXPECT_EQ(pixel(1, 16)[3], 255);
-  const auto brightest = std::ranges::max(std::views::iota(0, 32) | std::views::transform([&](int x) {
-                                            return static_cast<int>(pixel(x, 16)[0]);
-                                          }));
+  const auto brightest =
+      std::ranges::max(std::views::iota(0, 32) | std::views::transform([&](int x) {
+                         return static_cast<int>(pixel(x, 16)[0]);
+                       }));
   EXPECT_GT(brightest, 200);
 }
 

@@ -84,17 +84,27 @@ void deliver_run_event(const AppHandle& app, const RunEvent& event) {
 
 }  // namespace
 
-ManagedState& AppHandle::managed_state() const { return state_->managed_state; }
-AsyncRuntime& AppHandle::async_runtime() const { return state_->async_runtime; }
-Runtime& AppHandle::runtime() const { return *state_->runtime; }
-const ApplicationConfiguration& AppHandle::config() const { return state_->context.config; }
+ManagedState& AppHandle::managed_state() const {
+  return state_->managed_state;
+}
+AsyncRuntime& AppHandle::async_runtime() const {
+  return state_->async_runtime;
+}
+Runtime& AppHandle::runtime() const {
+  return *state_->runtime;
+}
+const ApplicationConfiguration& AppHandle::config() const {
+  return state_->context.config;
+}
 const ScopeLists& AppHandle::plugin_scope(std::string_view plugin) const {
   static const ScopeLists none;
   const PermissionAuthority* authority = state_->context.authority.authority();
   return authority ? authority->plugin_scope(plugin) : none;
 }
 
-const PackageInformation& AppHandle::package_info() const { return state_->context.package_info; }
+const PackageInformation& AppHandle::package_info() const {
+  return state_->context.package_info;
+}
 
 std::optional<Window> AppHandle::get_window(std::string_view label) const {
   auto backend = state_->windows.find(label);
@@ -116,14 +126,16 @@ void AppHandle::set_menu(const Menu& menu) const {
     detail::install_menu_snapshot(*this, menu);
     return;
   }
-  state_->runtime->post_to_main([state = state_, menu] { detail::install_menu_snapshot(AppHandle(state), menu); });
+  state_->runtime->post_to_main(
+      [state = state_, menu] { detail::install_menu_snapshot(AppHandle(state), menu); });
 }
 
 namespace detail {
 
 std::expected<void, Error> emit_event(const AppHandle& app, std::optional<std::string_view> target,
                                       std::string_view event, const Json& payload) {
-  if (!is_valid_event_name(event)) return std::unexpected(Error(std::string(invalid_event_name_text)));
+  if (!is_valid_event_name(event))
+    return std::unexpected(Error(std::string(invalid_event_name_text)));
   for (const EventListener& listener : app.internals().events.listeners(event, target)) {
     auto window = app.get_window(listener.webview);
     if (!window) continue;
@@ -186,10 +198,12 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->runtime->set_run_event_listener([weak](const RunEvent& event) {
     if (auto state = weak.lock()) deliver_run_event(AppHandle(state), event);
   });
-  // The builder carries no menu of its own: the default bar stands until the setup step replaces it.
+  // The builder carries no menu of its own: the default bar stands until the setup step replaces
+  // it.
   detail::install_menu_snapshot(app.handle(), default_menu(state->context.package_info));
   if (state->context.assets) state->context.assets->setup();
-  if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins); !result) {
+  if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins);
+      !result) {
     return std::unexpected(std::move(result.error()));
   }
   return app;
@@ -204,7 +218,8 @@ std::expected<void, Error> AppBuilder::run(const RuntimeFactory& make_runtime,
   if (!app) return std::unexpected(std::move(app.error()));
   // `app` stays on this frame for the life of the process: the loop never returns.
   loop.run([&app] {
-    if (auto result = app->ready(); !result) exit_with_failure("Failed to setup app: " + result.error().text());
+    if (auto result = app->ready(); !result)
+      exit_with_failure("Failed to setup app: " + result.error().text());
   });
   std::unreachable();
 }
@@ -234,9 +249,9 @@ std::expected<void, Error> App::create_configured_windows() const {
     auto created = std::make_shared<const WindowBackend*>(nullptr);
     auto backend = state.runtime->create_window(window_request(state, settings, created));
     if (!backend) {
-      return std::unexpected(Error("failed to create window `" + settings.label + "`: " + backend.error().text(),
-                                   "WindowCreation(" + debug_quoted(settings.label) + ", " +
-                                       backend.error().debug() + ")"));
+      return std::unexpected(Error(
+          "failed to create window `" + settings.label + "`: " + backend.error().text(),
+          "WindowCreation(" + debug_quoted(settings.label) + ", " + backend.error().debug() + ")"));
     }
     *created = backend->get();
     state.windows.add(settings.label, std::move(*backend));
@@ -258,6 +273,8 @@ void App::deliver_menu_event(const MenuEvent& event) const {
   for (const auto& listener : handle_.internals().menu_event_listeners) listener(handle_, event);
 }
 
-void App::deliver_run_event(const RunEvent& event) const { trellis::deliver_run_event(handle_, event); }
+void App::deliver_run_event(const RunEvent& event) const {
+  trellis::deliver_run_event(handle_, event);
+}
 
 }  // namespace trellis

@@ -54,10 +54,18 @@ std::expected<std::filesystem::path, Error> app_log_dir(std::string_view identif
   return *data / "logs";
 }
 
-std::expected<std::filesystem::path, Error> user_config_dir() { return base_dir("XDG_CONFIG_HOME", ".config"); }
-std::expected<std::filesystem::path, Error> user_data_dir() { return base_dir("XDG_DATA_HOME", ".local/share"); }
-std::expected<std::filesystem::path, Error> user_cache_dir() { return base_dir("XDG_CACHE_HOME", ".cache"); }
-std::expected<std::filesystem::path, Error> home_dir() { return home(); }
+std::expected<std::filesystem::path, Error> user_config_dir() {
+  return base_dir("XDG_CONFIG_HOME", ".config");
+}
+std::expected<std::filesystem::path, Error> user_data_dir() {
+  return base_dir("XDG_DATA_HOME", ".local/share");
+}
+std::expected<std::filesystem::path, Error> user_cache_dir() {
+  return base_dir("XDG_CACHE_HOME", ".cache");
+}
+std::expected<std::filesystem::path, Error> home_dir() {
+  return home();
+}
 
 std::optional<std::filesystem::path> path_below(const std::filesystem::path& path,
                                                 const std::filesystem::path& directory) {

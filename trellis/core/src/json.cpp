@@ -77,7 +77,9 @@ std::expected<Json, std::string> parse_json(std::string_view text) {
   }
 }
 
-std::expected<std::string, std::string> write_json(const Json& value) { return write_compact(value); }
+std::expected<std::string, std::string> write_json(const Json& value) {
+  return write_compact(value);
+}
 std::expected<std::string, std::string> write_json(const OrderedJson& value) {
   return write_compact(value);
 }

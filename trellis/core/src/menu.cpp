@@ -119,19 +119,22 @@ std::optional<Error> placement_refusal(const MenuEntity& menu, const MenuEntity&
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(out, out.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
 bool is_named_key(std::string_view key) {
   static constexpr std::array<std::string_view, 20> names = {
-      "enter", "return", "tab", "space", "backspace", "delete", "escape", "esc", "insert", "up",
-      "down", "left", "right", "home", "end", "pageup", "pagedown", "plus", "minus", "period"};
+      "enter", "return", "tab",      "space", "backspace", "delete", "escape",
+      "esc",   "insert", "up",       "down",  "left",      "right",  "home",
+      "end",   "pageup", "pagedown", "plus",  "minus",     "period"};
   const std::string name = lower(key);
   if (std::ranges::find(names, name) != names.end()) return true;
   // F1 to F24
   if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return false;
-  if (!std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+  if (!std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
   const int number = std::stoi(name.substr(1));
   return number >= 1 && number <= 24 && name[1] != '0';
 }
@@ -147,11 +150,12 @@ Result on_main(const AppHandle& app, std::move_only_function<Result()> work) {
   return result.get();
 }
 
-std::expected<MenuRef, Error> create_entity(const AppHandle& app, MenuOperation operation, MenuRef entity,
-                                            std::string_view subject) {
+std::expected<MenuRef, Error> create_entity(const AppHandle& app, MenuOperation operation,
+                                            MenuRef entity, std::string_view subject) {
   return on_main<std::expected<MenuRef, Error>>(
-      app, [app, operation, entity = std::move(entity), subject = std::string(subject)]()
-               -> std::expected<MenuRef, Error> {
+      app,
+      [app, operation, entity = std::move(entity),
+       subject = std::string(subject)]() -> std::expected<MenuRef, Error> {
         if (auto admitted = app.runtime().admit_menu_operation(operation, subject); !admitted) {
           return std::unexpected(std::move(admitted.error()));
         }
@@ -201,11 +205,21 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
 MenuRef entities_of(const MenuItem& item) {
   MenuKind kind = MenuKind::item;
   switch (item.kind) {
-    case MenuItemKind::custom: kind = MenuKind::item; break;
-    case MenuItemKind::check: kind = MenuKind::check; break;
-    case MenuItemKind::icon: kind = MenuKind::icon; break;
-    case MenuItemKind::predefined: kind = MenuKind::predefined; break;
-    case MenuItemKind::submenu: kind = MenuKind::submenu; break;
+    case MenuItemKind::custom:
+      kind = MenuKind::item;
+      break;
+    case MenuItemKind::check:
+      kind = MenuKind::check;
+      break;
+    case MenuItemKind::icon:
+      kind = MenuKind::icon;
+      break;
+    case MenuItemKind::predefined:
+      kind = MenuKind::predefined;
+      break;
+    case MenuItemKind::submenu:
+      kind = MenuKind::submenu;
+      break;
   }
   auto entity = std::make_shared<MenuEntity>(kind, item.id);
   entity->text = item.text;
@@ -222,23 +236,40 @@ MenuRef entities_of(const MenuItem& item) {
 
 std::string_view standard_label(PredefinedItem item) {
   switch (item) {
-    case PredefinedItem::about: return "About";
-    case PredefinedItem::separator: return "";
-    case PredefinedItem::services: return "Services";
-    case PredefinedItem::hide: return "Hide";
-    case PredefinedItem::hide_others: return "Hide Others";
-    case PredefinedItem::show_all: return "Show All";
-    case PredefinedItem::quit: return "Quit";
-    case PredefinedItem::undo: return "Undo";
-    case PredefinedItem::redo: return "Redo";
-    case PredefinedItem::cut: return "Cut";
-    case PredefinedItem::copy: return "Copy";
-    case PredefinedItem::paste: return "Paste";
-    case PredefinedItem::select_all: return "Select All";
-    case PredefinedItem::fullscreen: return "Toggle Full Screen";
-    case PredefinedItem::minimize: return "Minimize";
-    case PredefinedItem::maximize: return "Maximize";
-    case PredefinedItem::close_window: return "Close Window";
+    case PredefinedItem::about:
+      return "About";
+    case PredefinedItem::separator:
+      return "";
+    case PredefinedItem::services:
+      return "Services";
+    case PredefinedItem::hide:
+      return "Hide";
+    case PredefinedItem::hide_others:
+      return "Hide Others";
+    case PredefinedItem::show_all:
+      return "Show All";
+    case PredefinedItem::quit:
+      return "Quit";
+    case PredefinedItem::undo:
+      return "Undo";
+    case PredefinedItem::redo:
+      return "Redo";
+    case PredefinedItem::cut:
+      return "Cut";
+    case PredefinedItem::copy:
+      return "Copy";
+    case PredefinedItem::paste:
+      return "Paste";
+    case PredefinedItem::select_all:
+      return "Select All";
+    case PredefinedItem::fullscreen:
+      return "Toggle Full Screen";
+    case PredefinedItem::minimize:
+      return "Minimize";
+    case PredefinedItem::maximize:
+      return "Maximize";
+    case PredefinedItem::close_window:
+      return "Close Window";
   }
   return "";
 }
@@ -253,8 +284,8 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
     text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
     if (have_key) return std::nullopt;  // the key comes last
     const std::string name = lower(part);
-    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" || name == "cmd" ||
-        name == "command") {
+    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" ||
+        name == "cmd" || name == "command") {
       accelerator.primary = true;
     } else if (name == "shift") {
       accelerator.shift = true;
@@ -262,7 +293,8 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
       accelerator.alt = true;
     } else if (name == "super" || name == "meta") {
       accelerator.super = true;
-    } else if (text.empty() && part.size() == 1 && std::isgraph(static_cast<unsigned char>(part[0]))) {
+    } else if (text.empty() && part.size() == 1 &&
+               std::isgraph(static_cast<unsigned char>(part[0]))) {
       accelerator.key = std::string(part);
       have_key = true;
     } else if (text.empty() && is_named_key(part)) {
@@ -276,7 +308,8 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
   return accelerator;
 }
 
-MenuItem MenuItem::custom(std::string id, std::string text, std::optional<std::string> accelerator) {
+MenuItem MenuItem::custom(std::string id, std::string text,
+                          std::optional<std::string> accelerator) {
   MenuItem item;
   item.id = std::move(id);
   item.text = std::move(text);
@@ -284,7 +317,8 @@ MenuItem MenuItem::custom(std::string id, std::string text, std::optional<std::s
   return item;
 }
 
-MenuItem MenuItem::native(PredefinedItem predefined, std::string text, std::optional<std::string> accelerator) {
+MenuItem MenuItem::native(PredefinedItem predefined, std::string text,
+                          std::optional<std::string> accelerator) {
   MenuItem item;
   item.kind = MenuItemKind::predefined;
   item.text = std::move(text);
@@ -304,27 +338,37 @@ MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
 Menu default_menu(const PackageInformation& package) {
   // Edit items carry no accelerator: the web view handles those keys itself, in text fields too.
   return Menu{{
-      MenuItem::submenu(package.name, {MenuItem::native(PredefinedItem::quit, "Quit " + package.name, "CmdOrCtrl+Q")}),
+      MenuItem::submenu(package.name, {MenuItem::native(PredefinedItem::quit,
+                                                        "Quit " + package.name, "CmdOrCtrl+Q")}),
       MenuItem::submenu("Edit",
-                        {MenuItem::native(PredefinedItem::undo, "Undo"), MenuItem::native(PredefinedItem::redo, "Redo"),
-                         MenuItem::separator(), MenuItem::native(PredefinedItem::cut, "Cut"),
+                        {MenuItem::native(PredefinedItem::undo, "Undo"),
+                         MenuItem::native(PredefinedItem::redo, "Redo"), MenuItem::separator(),
+                         MenuItem::native(PredefinedItem::cut, "Cut"),
                          MenuItem::native(PredefinedItem::copy, "Copy"),
                          MenuItem::native(PredefinedItem::paste, "Paste"),
                          MenuItem::native(PredefinedItem::select_all, "Select All")}),
-      MenuItem::submenu("Window", {MenuItem::native(PredefinedItem::minimize, "Minimize", "CmdOrCtrl+M"),
-                                   MenuItem::separator(),
-                                   MenuItem::native(PredefinedItem::close_window, "Close Window", "CmdOrCtrl+W")}),
+      MenuItem::submenu(
+          "Window",
+          {MenuItem::native(PredefinedItem::minimize, "Minimize", "CmdOrCtrl+M"),
+           MenuItem::separator(),
+           MenuItem::native(PredefinedItem::close_window, "Close Window", "CmdOrCtrl+W")}),
   }};
 }
 
 std::string_view menu_kind_name(MenuKind kind) {
   switch (kind) {
-    case MenuKind::menu: return "Menu";
-    case MenuKind::submenu: return "Submenu";
-    case MenuKind::item: return "MenuItem";
-    case MenuKind::predefined: return "Predefined";
-    case MenuKind::check: return "Check";
-    case MenuKind::icon: return "Icon";
+    case MenuKind::menu:
+      return "Menu";
+    case MenuKind::submenu:
+      return "Submenu";
+    case MenuKind::item:
+      return "MenuItem";
+    case MenuKind::predefined:
+      return "Predefined";
+    case MenuKind::check:
+      return "Check";
+    case MenuKind::icon:
+      return "Icon";
   }
   return "";
 }
@@ -355,11 +399,21 @@ MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
   MenuItem item;
   switch (entity.kind()) {
     case MenuKind::menu:
-    case MenuKind::submenu: item.kind = MenuItemKind::submenu; break;
-    case MenuKind::item: item.kind = MenuItemKind::custom; break;
-    case MenuKind::predefined: item.kind = MenuItemKind::predefined; break;
-    case MenuKind::check: item.kind = MenuItemKind::check; break;
-    case MenuKind::icon: item.kind = MenuItemKind::icon; break;
+    case MenuKind::submenu:
+      item.kind = MenuItemKind::submenu;
+      break;
+    case MenuKind::item:
+      item.kind = MenuItemKind::custom;
+      break;
+    case MenuKind::predefined:
+      item.kind = MenuItemKind::predefined;
+      break;
+    case MenuKind::check:
+      item.kind = MenuItemKind::check;
+      break;
+    case MenuKind::icon:
+      item.kind = MenuItemKind::icon;
+      break;
   }
   item.id = entity.id();
   item.text = entity.text;
@@ -370,8 +424,8 @@ MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
   item.icon = entity.icon;
   if (entity.predefined == PredefinedItem::about) {
     const PackageInformation& package = app.package_info();
-    item.about = AboutMetadata{package.name, package.version.text(), package.authors, package.description,
-                               std::nullopt};
+    item.about = AboutMetadata{package.name, package.version.text(), package.authors,
+                               package.description, std::nullopt};
     const WindowIcon& icon = app.internals().context.default_window_icon;
     if (!icon.rgba.empty()) item.about->icon = icon;
   }
@@ -387,22 +441,26 @@ Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu) {
   return snapshot;
 }
 
-std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id,
+                                               std::string text, bool enabled,
                                                std::optional<std::string> accelerator) {
   const std::string subject = id;
-  return create_entity(app, MenuOperation::create_item,
-                       item_entity(MenuKind::item, std::move(id), std::move(text), enabled, std::move(accelerator)),
-                       subject);
+  return create_entity(
+      app, MenuOperation::create_item,
+      item_entity(MenuKind::item, std::move(id), std::move(text), enabled, std::move(accelerator)),
+      subject);
 }
 
-std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id, std::string text, bool enabled,
-                                                bool checked, std::optional<std::string> accelerator) {
+std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id,
+                                                std::string text, bool enabled, bool checked,
+                                                std::optional<std::string> accelerator) {
   auto entity = item_entity(MenuKind::check, id, std::move(text), enabled, std::move(accelerator));
   entity->checked = checked;
   return create_entity(app, MenuOperation::create_item, std::move(entity), id);
 }
 
-std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id,
+                                               std::string text, bool enabled,
                                                std::optional<std::string> icon,
                                                std::optional<std::string> accelerator) {
   auto entity = item_entity(MenuKind::icon, id, std::move(text), enabled, std::move(accelerator));
@@ -410,7 +468,8 @@ std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string
   return create_entity(app, MenuOperation::create_item, std::move(entity), id);
 }
 
-std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app, PredefinedItem predefined,
+std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app,
+                                                     PredefinedItem predefined,
                                                      std::optional<std::string> label) {
   std::string text = label ? std::move(*label) : std::string(standard_label(predefined));
   auto entity = item_entity(MenuKind::predefined, {}, text, true, std::nullopt);
@@ -434,41 +493,52 @@ std::expected<MenuRef, Error> create_submenu(const AppHandle& app, std::string t
   return submenu;
 }
 
-std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app, const std::vector<MenuRef>& items) {
-  auto bar = create_entity(app, MenuOperation::create_menu_bar, std::make_shared<MenuEntity>(MenuKind::menu, ""), "");
+std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app,
+                                              const std::vector<MenuRef>& items) {
+  auto bar = create_entity(app, MenuOperation::create_menu_bar,
+                           std::make_shared<MenuEntity>(MenuKind::menu, ""), "");
   if (!bar) return bar;
   for (const MenuRef& item : items) {
-    if (auto appended = append_menu_item(app, *bar, item); !appended) return std::unexpected(std::move(appended.error()));
+    if (auto appended = append_menu_item(app, *bar, item); !appended)
+      return std::unexpected(std::move(appended.error()));
   }
   return bar;
 }
 
-std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item,
-                                            std::size_t position) {
-  return on_main<std::expected<void, Error>>(app, [app, menu, item, position]() -> std::expected<void, Error> {
-    if (!menu->holds_items()) return std::unexpected(Error("a " + std::string(menu_kind_name(menu->kind())) +
-                                                           " holds no items"));
-    if (item->kind() == MenuKind::menu) return std::unexpected(Error("a menu bar cannot be an item of a menu"));
-    if (auto refused = placement_refusal(*menu, *item)) return std::unexpected(std::move(*refused));
-    const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
-                                : item->id().empty()                          ? item->text
-                                                                              : item->id();
-    if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::append, subject); !admitted) {
-      return admitted;
-    }
-    detail::MenuLinks::insert(*menu, item, position);
-    return {};
-  });
+std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu,
+                                            const MenuRef& item, std::size_t position) {
+  return on_main<std::expected<void, Error>>(
+      app, [app, menu, item, position]() -> std::expected<void, Error> {
+        if (!menu->holds_items())
+          return std::unexpected(
+              Error("a " + std::string(menu_kind_name(menu->kind())) + " holds no items"));
+        if (item->kind() == MenuKind::menu)
+          return std::unexpected(Error("a menu bar cannot be an item of a menu"));
+        if (auto refused = placement_refusal(*menu, *item))
+          return std::unexpected(std::move(*refused));
+        const std::string subject = item->predefined == PredefinedItem::separator ? "separator"
+                                    : item->id().empty()                          ? item->text
+                                                                                  : item->id();
+        if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::append, subject);
+            !admitted) {
+          return admitted;
+        }
+        detail::MenuLinks::insert(*menu, item, position);
+        return {};
+      });
 }
 
-std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item) {
+std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu,
+                                            const MenuRef& item) {
   return insert_menu_item(app, menu, item, menu->items().size());
 }
 
 std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu) {
   return on_main<std::expected<void, Error>>(app, [app, submenu]() -> std::expected<void, Error> {
-    if (submenu->kind() != MenuKind::submenu) return std::unexpected(Error("only a submenu can be the windows menu"));
-    if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::register_windows_menu, submenu->text);
+    if (submenu->kind() != MenuKind::submenu)
+      return std::unexpected(Error("only a submenu can be the windows menu"));
+    if (auto admitted =
+            app.runtime().admit_menu_operation(MenuOperation::register_windows_menu, submenu->text);
         !admitted) {
       return admitted;
     }
@@ -479,7 +549,8 @@ std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuR
 
 std::expected<MenuRef, Error> install_app_menu(const AppHandle& app, const MenuRef& bar) {
   return on_main<std::expected<MenuRef, Error>>(app, [app, bar]() -> std::expected<MenuRef, Error> {
-    if (bar->kind() != MenuKind::menu) return std::unexpected(Error("only a menu bar can be the application menu"));
+    if (bar->kind() != MenuKind::menu)
+      return std::unexpected(Error("only a menu bar can be the application menu"));
     if (auto admitted = app.runtime().admit_menu_operation(MenuOperation::install, ""); !admitted) {
       return std::unexpected(std::move(admitted.error()));
     }
@@ -489,33 +560,42 @@ std::expected<MenuRef, Error> install_app_menu(const AppHandle& app, const MenuR
   });
 }
 
-std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window, const MenuRef& bar) {
+std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window,
+                                                  const MenuRef& bar) {
   return on_main<std::expected<MenuRef, Error>>(
       app, [app, window = std::string(window), bar]() -> std::expected<MenuRef, Error> {
-        if (bar->kind() != MenuKind::menu) return std::unexpected(Error("only a menu bar can be a window's menu"));
+        if (bar->kind() != MenuKind::menu)
+          return std::unexpected(Error("only a menu bar can be a window's menu"));
         if (!app.get_window(window)) return std::unexpected(Error("window not found: " + window));
-        if (auto set = app.runtime().set_window_menu(window, snapshot_menu(app, *bar), choice_handler(app)); !set) {
+        if (auto set = app.runtime().set_window_menu(window, snapshot_menu(app, *bar),
+                                                     choice_handler(app));
+            !set) {
           return std::unexpected(std::move(set.error()));
         }
         return app.internals().menus.replace_window_menu(window, bar);
       });
 }
 
-std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window, const MenuRef& menu,
+std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window,
+                                      const MenuRef& menu,
                                       std::optional<std::pair<double, double>> position) {
   return on_main<std::expected<void, Error>>(
       app, [app, window = std::string(window), menu, position]() -> std::expected<void, Error> {
-        if (!menu->holds_items()) return std::unexpected(Error("only a menu or submenu can pop up"));
+        if (!menu->holds_items())
+          return std::unexpected(Error("only a menu or submenu can pop up"));
         if (!app.get_window(window)) return std::unexpected(Error("window not found: " + window));
-        return app.runtime().popup_menu(window, snapshot_menu(app, *menu), position, choice_handler(app));
+        return app.runtime().popup_menu(window, snapshot_menu(app, *menu), position,
+                                        choice_handler(app));
       });
 }
 
 void refresh_menus(const AppHandle& app) {
   detail::MenuRegistry& menus = app.internals().menus;
-  if (MenuRef bar = menus.app_menu()) app.runtime().set_app_menu(snapshot_menu(app, *bar), choice_handler(app));
+  if (MenuRef bar = menus.app_menu())
+    app.runtime().set_app_menu(snapshot_menu(app, *bar), choice_handler(app));
   for (const auto& [window, bar] : menus.window_menus()) {
-    if (bar) (void)app.runtime().set_window_menu(window, snapshot_menu(app, *bar), choice_handler(app));
+    if (bar)
+      (void)app.runtime().set_window_menu(window, snapshot_menu(app, *bar), choice_handler(app));
   }
 }
 
@@ -526,7 +606,6 @@ MenuRef default_menu_entities(const AppHandle& app) {
   }
   return bar;
 }
-
 
 namespace detail {
 

@@ -27,8 +27,10 @@ class EventsTest : public ::testing::Test {
   InvokeResponse page_call(const std::string& key, Json args, const std::string& webview = "main") {
     return app->call({key, std::move(args), webview, webview});
   }
-  InvokeResponse listen(const std::string& event, std::uint32_t handler, const std::string& webview = "main") {
-    return page_call("plugin:event|listen", {{"event", event}, {"target", {{"kind", "Any"}}}, {"handler", handler}},
+  InvokeResponse listen(const std::string& event, std::uint32_t handler,
+                        const std::string& webview = "main") {
+    return page_call("plugin:event|listen",
+                     {{"event", event}, {"target", {{"kind", "Any"}}}, {"handler", handler}},
                      webview);
   }
   std::vector<std::pair<std::uint32_t, std::string>> delivered(const std::string& label = "main") {
@@ -67,12 +69,13 @@ TEST_F(EventsTest, UnlistenStopsTheDeliveries) {
 TEST_F(EventsTest, EmitReachesEveryPageAndEmitToOnlyItsTarget) {
   ASSERT_TRUE(listen("sync", 1, "main").ok);
   ASSERT_TRUE(listen("sync", 2, "other").ok);
-  EXPECT_EQ(page_call("plugin:event|emit", {{"event", "sync"}, {"payload", 5}}), InvokeResponse::resolve("null"));
+  EXPECT_EQ(page_call("plugin:event|emit", {{"event", "sync"}, {"payload", 5}}),
+            InvokeResponse::resolve("null"));
   EXPECT_EQ(delivered("main").size(), 1u);
   EXPECT_EQ(delivered("other").size(), 1u);
 
-  EXPECT_EQ(page_call("plugin:event|emit_to", {{"target", {{"kind", "Webview"}, {"label", "other"}}},
-                                               {"event", "sync"}}),
+  EXPECT_EQ(page_call("plugin:event|emit_to",
+                      {{"target", {{"kind", "Webview"}, {"label", "other"}}}, {"event", "sync"}}),
             InvokeResponse::resolve("null"));
   ASSERT_TRUE(app->handle().emit_to("other", "sync", "x"));
   EXPECT_EQ(delivered("main").size(), 1u);
@@ -97,11 +100,13 @@ TEST_F(EventsTest, EventNamesAreChecked) {
     EXPECT_EQ(emitted.error().text(), invalid_event_name_text);
   }
   EXPECT_EQ(listen("two words", 1),
-            InvokeResponse::reject_text("invalid args `event` for command `listen`: Event name must include only "
-                                        "alphanumeric characters, `-`, `/`, `:` and `_`."));
+            InvokeResponse::reject_text(
+                "invalid args `event` for command `listen`: Event name must include only "
+                "alphanumeric characters, `-`, `/`, `:` and `_`."));
   EXPECT_EQ(page_call("plugin:event|listen", {{"event", "ok"}}),
-            InvokeResponse::reject_text("invalid args `handler` for command `listen`: command listen missing "
-                                        "required key handler"));
+            InvokeResponse::reject_text(
+                "invalid args `handler` for command `listen`: command listen missing "
+                "required key handler"));
 }
 
 // The page's JSON is bounded when its body is read: a payload too deep for a walk over it, or a

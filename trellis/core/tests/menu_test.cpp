@@ -51,7 +51,8 @@ class MenuArea : public ::testing::Test {
  protected:
   void SetUp() override {
     AppBuilder builder;
-    builder.on_menu_event([this](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
+    builder.on_menu_event(
+        [this](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
     auto started = HeadlessApp::start(std::move(builder), testing::context_with_main_window());
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
@@ -86,12 +87,14 @@ class MenuArea : public ::testing::Test {
 };
 
 TEST_F(MenuArea, MakesEveryKindAndInstallsAPageMadeBar) {
-  const auto item = new_entity(R"({"kind":"MenuItem","id":"open","text":"Open","accelerator":"CmdOrCtrl+O"})");
+  const auto item =
+      new_entity(R"({"kind":"MenuItem","id":"open","text":"Open","accelerator":"CmdOrCtrl+O"})");
   const auto check = new_entity(R"({"kind":"Check","id":"wrap","text":"Wrap","checked":true})");
   const auto icon = new_entity(R"({"kind":"Icon","id":"star","text":"Star","icon":"starred"})");
   const auto copy = new_entity(R"({"kind":"Predefined","item":"Copy"})");
   const auto zoom = new_entity(R"({"kind":"Predefined","item":"Maximize","text":"Zoom"})");
-  const auto bad = new_entity(R"({"kind":"MenuItem","id":"bad","text":"Bad","accelerator":"Ctrl+Nope+X"})");
+  const auto bad =
+      new_entity(R"({"kind":"MenuItem","id":"bad","text":"Bad","accelerator":"Ctrl+Nope+X"})");
   install({item, check, icon, copy, zoom, bad});
   const auto items = shown();
   ASSERT_EQ(items.size(), 6u);
@@ -106,16 +109,19 @@ TEST_F(MenuArea, MakesEveryKindAndInstallsAPageMadeBar) {
   EXPECT_EQ(items[5].accelerator, std::nullopt) << "an accelerator that does not parse is dropped";
 
   EXPECT_EQ(call("items", R"({"rid":)" + submenu + "}").json,
-            "[[" + item + R"(,"MenuItem"],[)" + check + R"(,"Check"],[)" + icon + R"(,"Icon"],[)" + copy +
-                R"(,"Predefined"],[)" + zoom + R"(,"Predefined"],[)" + bad + R"(,"MenuItem"]])");
-  EXPECT_EQ(call("get", R"({"rid":)" + bar + R"(,"id":"wrap"})").json, "[" + check + R"(,"Check"])");
+            "[[" + item + R"(,"MenuItem"],[)" + check + R"(,"Check"],[)" + icon + R"(,"Icon"],[)" +
+                copy + R"(,"Predefined"],[)" + zoom + R"(,"Predefined"],[)" + bad +
+                R"(,"MenuItem"]])");
+  EXPECT_EQ(call("get", R"({"rid":)" + bar + R"(,"id":"wrap"})").json,
+            "[" + check + R"(,"Check"])");
   EXPECT_EQ(call("get", R"({"rid":)" + bar + R"(,"id":"none"})").json, "null");
 
   app->runtime().choose_menu_item("open");
   app->runtime().choose_menu_item("wrap");
   app->runtime().pump();
   EXPECT_EQ(chosen, (std::vector<std::string>{"open", "wrap"}));
-  EXPECT_EQ(call("is_checked", R"({"rid":)" + check + "}").json, "false") << "choosing a check item toggles it";
+  EXPECT_EQ(call("is_checked", R"({"rid":)" + check + "}").json, "false")
+      << "choosing a check item toggles it";
 }
 
 TEST_F(MenuArea, ChangesReachTheShownBar) {
@@ -142,7 +148,8 @@ TEST_F(MenuArea, ChangesReachTheShownBar) {
       {"remove", R"({"rid":)" + submenu + R"(,"item":)" + b + "}", "[" + b + R"(,"Check"])"},
       {"remove_at", R"({"rid":)" + submenu + R"(,"position":9})", "null"},
   };
-  for (const Step& step : steps) EXPECT_EQ(call(step.command, step.args).json, step.answer) << step.command;
+  for (const Step& step : steps)
+    EXPECT_EQ(call(step.command, step.args).json, step.answer) << step.command;
   const auto items = shown();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].text, "A2");
@@ -164,9 +171,11 @@ TEST_F(MenuArea, RefusesWhatCannotBeAMenu) {
       {"set_checked", R"({"rid":)" + item + R"(,"checked":true})"},
       {"set_enabled", R"({"rid":)" + item + R"(,"enabled":"yes"})"},
   };
-  for (const auto& [command, args] : refused) EXPECT_FALSE(call(command, args).ok) << command << " " << args;
-  EXPECT_EQ(call("set_enabled", R"({"rid":)" + item + R"(,"enabled":"yes"})").json,
-            R"("invalid args `enabled` for command `set_enabled`: invalid type: string \"yes\", expected a boolean")");
+  for (const auto& [command, args] : refused)
+    EXPECT_FALSE(call(command, args).ok) << command << " " << args;
+  EXPECT_EQ(
+      call("set_enabled", R"({"rid":)" + item + R"(,"enabled":"yes"})").json,
+      R"("invalid args `enabled` for command `set_enabled`: invalid type: string \"yes\", expected a boolean")");
 }
 
 TEST_F(MenuArea, MacOnlyCommandsAnswerNullAndTheDefaultBarCanBeRemade) {

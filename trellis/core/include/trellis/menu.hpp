@@ -83,11 +83,13 @@ struct MenuItem {
   bool checked = false;
   std::optional<std::string> icon;  // an icon item's icon, by its icon-theme name
   std::optional<AboutMetadata> about;
-  bool windows_menu = false;  // a submenu in which the runtime lists the application's windows
+  bool windows_menu = false;    // a submenu in which the runtime lists the application's windows
   std::vector<MenuItem> items;  // a submenu's
 
-  static MenuItem custom(std::string id, std::string text, std::optional<std::string> accelerator = {});
-  static MenuItem native(PredefinedItem item, std::string text, std::optional<std::string> accelerator = {});
+  static MenuItem custom(std::string id, std::string text,
+                         std::optional<std::string> accelerator = {});
+  static MenuItem native(PredefinedItem item, std::string text,
+                         std::optional<std::string> accelerator = {});
   static MenuItem separator() { return native(PredefinedItem::separator, {}); }
   static MenuItem submenu(std::string text, std::vector<MenuItem> items);
 };
@@ -164,12 +166,15 @@ Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu);
 // The operations of the menu layer. Each runs on the main thread: called elsewhere it is carried
 // there and waited for (so never call one from another thread while the main thread waits on it).
 // The runtime may refuse any of them (Runtime::admit_menu_operation); the error is handed back.
-std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id, std::string text,
-                                               bool enabled, std::optional<std::string> accelerator);
-std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id, std::string text,
-                                                bool enabled, bool checked, std::optional<std::string> accelerator);
-std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id, std::string text,
-                                               bool enabled, std::optional<std::string> icon,
+std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id,
+                                               std::string text, bool enabled,
+                                               std::optional<std::string> accelerator);
+std::expected<MenuRef, Error> create_check_item(const AppHandle& app, std::string id,
+                                                std::string text, bool enabled, bool checked,
+                                                std::optional<std::string> accelerator);
+std::expected<MenuRef, Error> create_icon_item(const AppHandle& app, std::string id,
+                                               std::string text, bool enabled,
+                                               std::optional<std::string> icon,
                                                std::optional<std::string> accelerator);
 // Without a label the item shows standard_label(item).
 std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app, PredefinedItem item,
@@ -177,23 +182,27 @@ std::expected<MenuRef, Error> create_predefined_item(const AppHandle& app, Prede
 // Appends the items one by one; the first failed append ends it with that error.
 std::expected<MenuRef, Error> create_submenu(const AppHandle& app, std::string text, bool enabled,
                                              const std::vector<MenuRef>& items);
-std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app, const std::vector<MenuRef>& items);
+std::expected<MenuRef, Error> create_menu_bar(const AppHandle& app,
+                                              const std::vector<MenuRef>& items);
 // Inserts at `position` (appends when it is past the end). Refuses an item into something that is
 // not a menu or submenu, an item that holds the menu (a menu that would contain itself), an item
 // that would then appear twice below some menu, and one that would nest menus deeper than
 // max_menu_depth.
-std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item,
-                                            std::size_t position);
-std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu, const MenuRef& item);
+std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef& menu,
+                                            const MenuRef& item, std::size_t position);
+std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu,
+                                            const MenuRef& item);
 // Registers the submenu as the menu in which the application's open windows are listed.
 std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu);
 // Installs the bar as the application menu, shown in every window of the application, and gives
 // the bar it replaced (nullptr for the framework's default bar or none).
 std::expected<MenuRef, Error> install_app_menu(const AppHandle& app, const MenuRef& bar);
 // The bar as the menu of one window only; gives the window's menu it replaced.
-std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window, const MenuRef& bar);
+std::expected<MenuRef, Error> install_window_menu(const AppHandle& app, std::string_view window,
+                                                  const MenuRef& bar);
 // Shows the menu as a context menu in the window, at the position or the pointer.
-std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window, const MenuRef& menu,
+std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view window,
+                                      const MenuRef& menu,
                                       std::optional<std::pair<double, double>> position);
 // After an entity that may be shown has changed: the shown menus are rendered again. Main thread.
 void refresh_menus(const AppHandle& app);

@@ -69,7 +69,8 @@ struct WindowHooks {
   // Whether the web view may navigate to `url`; false cancels the navigation.
   std::function<bool(const std::string& url)> navigation;
   std::function<void(const std::string& url, PageLoadStage stage)> page_load;
-  // The window is gone (closed by the user or destroyed); its backend's operations fail from then on.
+  // The window is gone (closed by the user or destroyed); its backend's operations fail from then
+  // on.
   std::function<void()> destroyed;
 };
 
@@ -79,7 +80,7 @@ struct WindowRequest {
   std::string url;                        // the resolved start address
   std::vector<std::string> init_scripts;  // injected at document start into every frame, in order
   WindowHooks hooks;
-  WindowIcon icon;                         // the application's default window icon; empty: none
+  WindowIcon icon;  // the application's default window icon; empty: none
   // A development build's server of the local pages: the asset scheme forwards to it instead of
   // asking the asset hook. Absent in release builds.
   std::optional<DevelopmentServer> development_server;
@@ -135,7 +136,8 @@ class Window {
   std::expected<WindowState, Error> describe() const;
 
  private:
-  std::expected<void, Error> on_main(std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const;
+  std::expected<void, Error> on_main(
+      std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const;
 
   AppHandle app_;
   std::string label_;

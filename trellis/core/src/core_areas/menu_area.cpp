@@ -1,18 +1,18 @@
 // The page's menu commands. Entities travel as resource ids (rid numbers of the menu registry);
 // arguments are flat objects:
-//   new                 {kind, id?, text?, enabled?, checked?, accelerator?, item?, icon?, items?: [rid]}
-//                       -> [rid, id]; kind: "Menu" | "Submenu" | "MenuItem" | "Predefined" | "Check" |
-//                       "Icon"; item (Predefined): "About", "Separator", "Services", "Hide",
-//                       "HideOthers", "ShowAll", "Quit", "Undo", "Redo", "Cut", "Copy", "Paste",
-//                       "SelectAll", "Fullscreen", "Minimize", "Maximize", "CloseWindow"
+//   new                 {kind, id?, text?, enabled?, checked?, accelerator?, item?, icon?, items?:
+//   [rid]}
+//                       -> [rid, id]; kind: "Menu" | "Submenu" | "MenuItem" | "Predefined" |
+//                       "Check" | "Icon"; item (Predefined): "About", "Separator", "Services",
+//                       "Hide", "HideOthers", "ShowAll", "Quit", "Undo", "Redo", "Cut", "Copy",
+//                       "Paste", "SelectAll", "Fullscreen", "Minimize", "Maximize", "CloseWindow"
 //   append, prepend     {rid, items: [rid]}          insert {rid, items: [rid], position}
-//   remove              {rid, item: rid}             remove_at {rid, position} -> [rid, kind] | null
-//   items               {rid} -> [[rid, kind]]       get {rid, id} -> [rid, kind] | null
-//   text, is_enabled, is_checked {rid}; set_text {rid, text}; set_enabled {rid, enabled};
-//   set_checked {rid, checked}; set_accelerator {rid, accelerator: text | null};
-//   set_icon {rid, icon: icon-theme name | null}
-//   popup               {rid, window?, x?, y?}       (window: the calling one when absent)
-//   set_as_app_menu     {rid} -> the bar it replaced, [rid, "Menu"] | null
+//   remove              {rid, item: rid}             remove_at {rid, position} -> [rid, kind] |
+//   null items               {rid} -> [[rid, kind]]       get {rid, id} -> [rid, kind] | null text,
+//   is_enabled, is_checked {rid}; set_text {rid, text}; set_enabled {rid, enabled}; set_checked
+//   {rid, checked}; set_accelerator {rid, accelerator: text | null}; set_icon {rid, icon:
+//   icon-theme name | null} popup               {rid, window?, x?, y?}       (window: the calling
+//   one when absent) set_as_app_menu     {rid} -> the bar it replaced, [rid, "Menu"] | null
 //   set_as_window_menu  {rid, window?} -> the window's bar it replaced | null
 //   create_default      {} -> [rid, "Menu"]
 #include <array>
@@ -78,13 +78,15 @@ class MenuCall {
     auto rid = args_.required_u32(key);
     if (!rid) return std::unexpected(rid.error().text);
     MenuRef found = menus().find(*rid);
-    if (!found) return std::unexpected("no menu entity with the resource id " + std::to_string(*rid));
+    if (!found)
+      return std::unexpected("no menu entity with the resource id " + std::to_string(*rid));
     return found;
   }
   std::expected<MenuRef, std::string> menu() const {
     auto found = entity();
     if (found && !(*found)->holds_items()) {
-      return std::unexpected("a " + std::string(menu_kind_name((*found)->kind())) + " holds no items");
+      return std::unexpected("a " + std::string(menu_kind_name((*found)->kind())) +
+                             " holds no items");
     }
     return found;
   }
@@ -94,7 +96,8 @@ class MenuCall {
     std::vector<MenuRef> found;
     for (std::uint32_t rid : *rids) {
       MenuRef item = menus().find(rid);
-      if (!item) return std::unexpected("no menu entity with the resource id " + std::to_string(rid));
+      if (!item)
+        return std::unexpected("no menu entity with the resource id " + std::to_string(rid));
       found.push_back(std::move(item));
     }
     return found;
@@ -122,7 +125,8 @@ Answer make_entity(const MenuCall& call) {
   const CommandArgs& args = call.args();
   auto kind_text = args.required_string("kind");
   if (!kind_text) return std::unexpected(error_of(kind_text));
-  const auto kind = std::ranges::find(kind_names, *kind_text, &std::pair<std::string_view, MenuKind>::first);
+  const auto kind =
+      std::ranges::find(kind_names, *kind_text, &std::pair<std::string_view, MenuKind>::first);
   if (kind == kind_names.end()) return std::unexpected("unknown menu kind `" + *kind_text + "`");
   auto id = args.optional_string("id");
   if (!id) return std::unexpected(error_of(id));
@@ -148,16 +152,18 @@ Answer make_entity(const MenuCall& call) {
         if (!found) return std::unexpected(found.error());
         items = std::move(*found);
       }
-      made = kind->second == MenuKind::menu ? create_menu_bar(app, items)
-                                            : create_submenu(app, text->value_or(""), enabled->value_or(true), items);
+      made = kind->second == MenuKind::menu
+                 ? create_menu_bar(app, items)
+                 : create_submenu(app, text->value_or(""), enabled->value_or(true), items);
       break;
     }
     case MenuKind::predefined: {
       auto item = args.required_string("item");
       if (!item) return std::unexpected(error_of(item));
-      const auto known =
-          std::ranges::find(predefined_names, *item, &std::pair<std::string_view, PredefinedItem>::first);
-      if (known == predefined_names.end()) return std::unexpected("unknown predefined item `" + *item + "`");
+      const auto known = std::ranges::find(predefined_names, *item,
+                                           &std::pair<std::string_view, PredefinedItem>::first);
+      if (known == predefined_names.end())
+        return std::unexpected("unknown predefined item `" + *item + "`");
       made = create_predefined_item(app, known->second, std::move(*text));
       break;
     }
@@ -167,13 +173,14 @@ Answer make_entity(const MenuCall& call) {
       // An item made without an id is known by a resource id, taken now.
       std::string item_id = *id ? **id : std::to_string(call.menus().reserve_rid());
       if (kind->second == MenuKind::item) {
-        made = create_menu_item(app, item_id, text->value_or(""), enabled->value_or(true), std::move(*accelerator));
-      } else if (kind->second == MenuKind::check) {
-        made = create_check_item(app, item_id, text->value_or(""), enabled->value_or(true), checked->value_or(false),
-                                 std::move(*accelerator));
-      } else {
-        made = create_icon_item(app, item_id, text->value_or(""), enabled->value_or(true), std::move(*icon),
+        made = create_menu_item(app, item_id, text->value_or(""), enabled->value_or(true),
                                 std::move(*accelerator));
+      } else if (kind->second == MenuKind::check) {
+        made = create_check_item(app, item_id, text->value_or(""), enabled->value_or(true),
+                                 checked->value_or(false), std::move(*accelerator));
+      } else {
+        made = create_icon_item(app, item_id, text->value_or(""), enabled->value_or(true),
+                                std::move(*icon), std::move(*accelerator));
       }
       break;
     }
@@ -215,7 +222,8 @@ Answer field_command(const MenuCall& call, std::string_view command) {
   if (command == "text") return entity.text;
   if (command == "is_enabled") return entity.enabled;
   if (command == "is_checked") {
-    if (entity.kind() != MenuKind::check) return std::unexpected(std::string("only a check item is checked"));
+    if (entity.kind() != MenuKind::check)
+      return std::unexpected(std::string("only a check item is checked"));
     return entity.checked;
   }
   if (command == "set_text") {
@@ -227,16 +235,19 @@ Answer field_command(const MenuCall& call, std::string_view command) {
     if (!enabled) return std::unexpected(error_of(enabled));
     entity.enabled = *enabled;
   } else if (command == "set_checked") {
-    if (entity.kind() != MenuKind::check) return std::unexpected(std::string("only a check item is checked"));
+    if (entity.kind() != MenuKind::check)
+      return std::unexpected(std::string("only a check item is checked"));
     auto checked = args.required_bool("checked");
     if (!checked) return std::unexpected(error_of(checked));
     entity.checked = *checked;
   } else if (command == "set_accelerator") {
     auto accelerator = args.optional_string("accelerator");
     if (!accelerator) return std::unexpected(error_of(accelerator));
-    entity.accelerator = *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
+    entity.accelerator =
+        *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
   } else if (command == "set_icon") {
-    if (entity.kind() != MenuKind::icon) return std::unexpected(std::string("only an icon item has an icon"));
+    if (entity.kind() != MenuKind::icon)
+      return std::unexpected(std::string("only an icon item has an icon"));
     auto icon = args.optional_string("icon");
     if (!icon) return std::unexpected(error_of(icon));
     entity.icon = std::move(*icon);
@@ -303,16 +314,19 @@ std::optional<Answer> run(const MenuCall& call, std::string_view command) {
   if (command == "set_as_app_menu" || command == "set_as_window_menu") {
     auto bar = call.entity();
     if (!bar) return std::unexpected(bar.error());
-    auto replaced = command == "set_as_app_menu" ? install_app_menu(call.app(), *bar)
-                                                 : install_window_menu(call.app(), call.window(), *bar);
+    auto replaced = command == "set_as_app_menu"
+                        ? install_app_menu(call.app(), *bar)
+                        : install_window_menu(call.app(), call.window(), *bar);
     if (!replaced) return std::unexpected(replaced.error().text());
     return call.reference(*replaced);
   }
   if (command == "create_default") return call.reference(default_menu_entities(call.app()));
   // The help and windows menus of the macOS application object have no counterpart here.
-  if (command == "set_as_help_menu_for_nsapp" || command == "set_as_windows_menu_for_nsapp") return nullptr;
-  if (command == "text" || command == "set_text" || command == "is_enabled" || command == "set_enabled" ||
-      command == "set_accelerator" || command == "is_checked" || command == "set_checked" || command == "set_icon") {
+  if (command == "set_as_help_menu_for_nsapp" || command == "set_as_windows_menu_for_nsapp")
+    return nullptr;
+  if (command == "text" || command == "set_text" || command == "is_enabled" ||
+      command == "set_enabled" || command == "set_accelerator" || command == "is_checked" ||
+      command == "set_checked" || command == "set_icon") {
     return field_command(call, command);
   }
   return std::nullopt;

@@ -74,6 +74,10 @@ Outcome<void> PatternParser::flush_pending_fixed_value() {
   auto encoded = encode_(pending_fixed_value_);
   if (!encoded) return std::unexpected(std::move(encoded.error()));
   pending_fixed_value_.clear();
+  // Encoding can leave nothing (a URL drops tabs and newlines). An empty fixed part matches only
+  // the empty string, so it changes no match; kept, it would let the wildcards on either side run
+  // together when the pattern is written back out.
+  if (encoded->empty()) return {};
   parts_.push_back(Part{PartType::fixed_text, std::move(*encoded), PartModifier::none, {}, {}, {}});
   return {};
 }
@@ -99,6 +103,7 @@ Outcome<void> PatternParser::add_part(std::string prefix, const Token* name,
     if (prefix.empty()) return {};
     auto encoded = encode_(prefix);
     if (!encoded) return std::unexpected(std::move(encoded.error()));
+    if (encoded->empty()) return {};
     parts_.push_back(Part{PartType::fixed_text, std::move(*encoded), modifier, {}, {}, {}});
     return {};
   }

@@ -149,6 +149,40 @@ TEST(UrlPatternSharing, CopiesMatchFromSeveralThreadsAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// A URL drops tabs and newlines, so the text between two wildcards can encode to nothing. The
+// component strings written back must still compile, to the same matches.
+TEST(UrlPatternComponentText, WildcardsKeptApartWhenTheTextBetweenThemEncodesToNothing) {
+  struct Case {
+    const char* text;
+    const char* url;
+  };
+  for (const Case& c : {
+           Case{"https://h/?*\r*+", "https://h/?a"},
+           Case{"https://h/*\n*+", "https://h/a/b"},
+           Case{"https://h/#*\t{\t}?*", "https://h/#x"},
+           Case{"https://h/:a\t*", "https://h/x"},
+       }) {
+    auto pattern = UrlPattern::compile(c.text);
+    ASSERT_TRUE(pattern) << c.text << ": " << pattern.error().text();
+    trellis::UrlPatternInit init;
+    init.protocol = pattern->protocol();
+    init.username = pattern->username();
+    init.password = pattern->password();
+    init.hostname = pattern->hostname();
+    init.port = pattern->port();
+    init.pathname = pattern->pathname();
+    init.search = pattern->search();
+    init.hash = pattern->hash();
+    auto again = UrlPattern::compile(init);
+    ASSERT_TRUE(again) << c.text << ": " << again.error().text();
+    EXPECT_EQ(again->search(), pattern->search()) << c.text;
+    EXPECT_EQ(again->pathname(), pattern->pathname()) << c.text;
+    EXPECT_EQ(again->hash(), pattern->hash()) << c.text;
+    EXPECT_EQ(again->matches(c.url), pattern->matches(c.url)) << c.text;
+    EXPECT_TRUE(pattern->matches(c.url)) << c.text;
+  }
+}
+
 }  // namespace
 
 // International host names go through the URL standard's domain-to-ASCII step, in the pattern and

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "trellis/label_pattern.hpp"
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_input.hpp"
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 namespace {
 
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.until('\n');
   const trellis::UrlPatternOptions options{.ignore_case = (flags & 1) != 0};
 
-  std::expected<trellis::UrlPattern, trellis::Error> pattern = std::unexpected(trellis::Error(""));
+  std::expected<trellis::UrlPattern, trellis::UrlPatternError> pattern =
+      std::unexpected(trellis::UrlPatternError("", ""));
   if (flags & 2) {
     trellis::UrlPatternInit init;
     for (std::string_view line = input.until('\n'); !line.empty(); line = input.until('\n')) {
@@ -80,7 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           text, base.empty() ? std::nullopt : std::optional<std::string_view>(base), options);
     }
   }
-  if (!pattern) return 0;
+  if (!pattern) {
+    // The texts quote whatever the pattern held, bytes that are not UTF-8 included.
+    (void)pattern.error().text();
+    (void)pattern.error().debug();
+    return 0;
+  }
   expect_components_compile(*pattern, options);
   (void)pattern->has_regexp_groups();
 

@@ -24,6 +24,15 @@ T expect(std::expected<T, trellis::Error> result) {
   return std::move(*result);
 }
 
+// A pattern that does not compile is the framework's error, with the pattern error's two texts.
+trellis::UrlPattern expect(std::expected<trellis::UrlPattern, trellis::UrlPatternError> result) {
+  if (!result) {
+    return expect<trellis::UrlPattern>(
+        std::unexpected(trellis::Error(result.error().text(), result.error().debug())));
+  }
+  return std::move(*result);
+}
+
 std::vector<std::string> texts(Texts list) { return {list.begin(), list.end()}; }
 
 trellis::Json json_value(const ContextTables& tables, const ValueNode& node) {

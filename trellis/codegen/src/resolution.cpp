@@ -4,7 +4,7 @@
 
 #include "trellis/capability.hpp"
 #include "trellis/label_pattern.hpp"
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 namespace trellis::codegen {
 namespace {

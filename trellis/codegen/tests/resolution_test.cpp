@@ -74,4 +74,13 @@ TEST(ResolutionTest, BrokenReferencesStopTheBuild) {
   }
 }
 
+// The pattern's own message reaches the person building, after the grant that holds it.
+TEST(ResolutionTest, ARemoteUrlThatIsNoPatternStopsTheBuild) {
+  const auto resolved = trellis::codegen::resolve(
+      manifests(), {grant("g", {"plain:default"}, false, {"https://a.example", "/settings"})});
+  ASSERT_FALSE(resolved.has_value());
+  EXPECT_EQ(resolved.error(),
+            R"(grant g: invalid URL pattern "/settings": the pattern gives no protocol)");
+}
+
 }  // namespace

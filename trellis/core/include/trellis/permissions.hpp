@@ -9,7 +9,7 @@
 
 #include "trellis/label_pattern.hpp"
 #include "trellis/scope_item.hpp"
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 namespace trellis {
 

@@ -1,4 +1,4 @@
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +223,33 @@ TEST(UrlPatternInternationalHosts, RefusesInvalidPunycodeAndDisallowedCodePoints
     EXPECT_FALSE(any_https->matches(url)) << url;
   }
   EXPECT_FALSE(UrlPattern::compile_with_completion("https://a.b.c.xn--pokxncvks"));
+}
+
+// The framework shows these texts as they are: a start-up failure prints the diagnostic form, the
+// build of the permission set the text.
+TEST(UrlPatternErrorText, QuotesThePatternAndGivesTheReason) {
+  struct Case {
+    std::string pattern;
+    const char* text;
+    const char* debug;
+  };
+  for (const Case& c : {
+           Case{"https://{app", R"(invalid URL pattern "https://{app": no closing brace)",
+                R"(UrlPatternError { pattern: "https://{app", reason: "no closing brace" })"},
+           Case{"a\"b\\c\nd", R"(invalid URL pattern "a\"b\\c\nd": no closing brace)",
+                R"(UrlPatternError { pattern: "a\"b\\c\nd", reason: "no closing brace" })"},
+           // A byte that is not UTF-8 is written as U+FFFD, not refused by the writer.
+           Case{"https://\xff/", "invalid URL pattern \"https://\uFFFD/\": no closing brace",
+                "UrlPatternError { pattern: \"https://\uFFFD/\", reason: \"no closing brace\" }"},
+       }) {
+    const trellis::UrlPatternError error(c.pattern, "no closing brace");
+    EXPECT_EQ(error.text(), c.text);
+    EXPECT_EQ(error.debug(), c.debug);
+  }
+
+  auto relative = UrlPattern::compile_with_completion("/settings");
+  ASSERT_FALSE(relative);
+  EXPECT_EQ(relative.error().text(),
+            R"(invalid URL pattern "/settings": the pattern gives no protocol)");
+  EXPECT_EQ(relative.error().pattern(), "/settings");
 }

@@ -10,12 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "trellis/json.hpp"
-#include "trellis/url_pattern.hpp"
+#include <nlohmann/json.hpp>
+
+#include "trellis/url/url_pattern.hpp"
 
 namespace {
 
-using trellis::Json;
+using Json = nlohmann::json;
 using trellis::UrlPattern;
 using trellis::UrlPatternComponentResult;
 using trellis::UrlPatternInit;
@@ -85,7 +86,7 @@ std::optional<std::string> skip_reason(const Json& entry) {
   return std::nullopt;
 }
 
-std::expected<UrlPattern, trellis::Error> compile_case(const Json& args) {
+std::expected<UrlPattern, trellis::UrlPatternError> compile_case(const Json& args) {
   auto options_of = [](const Json& object) {
     return trellis::UrlPatternOptions{object.value("ignoreCase", false)};
   };
@@ -99,12 +100,13 @@ std::expected<UrlPattern, trellis::Error> compile_case(const Json& args) {
       return UrlPattern::compile(text, args[1].get<std::string>(), options);
     }
     // (text, options, base): the options object lands where the base URL goes and is no URL.
-    if (args.size() > 2) return std::unexpected(trellis::Error("options given as base URL"));
+    if (args.size() > 2)
+      return std::unexpected(trellis::UrlPatternError(text, "options given as base URL"));
     return UrlPattern::compile(text, std::nullopt, options_of(args[1]));
   }
   UrlPatternInit init = init_from_json(args[0]);
   if (args.size() > 1 && args[1].is_string()) {
-    return std::unexpected(trellis::Error("an init takes no separate base URL"));
+    return std::unexpected(trellis::UrlPatternError("", "an init takes no separate base URL"));
   }
   auto options = args.size() > 1 ? options_of(args[1]) : trellis::UrlPatternOptions{};
   return UrlPattern::compile(init, options);

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "trellis/error.hpp"
+#include "trellis/url/url_pattern_error.hpp"
 
 namespace trellis {
 
@@ -59,16 +59,16 @@ class UrlPattern {
  public:
   // Compiles a constructor string such as "https://*.example.com/:page"; without `base_url` the
   // string must give a protocol.
-  static std::expected<UrlPattern, Error> compile(std::string_view constructor_string,
-                                                  std::optional<std::string_view> base_url = {},
-                                                  UrlPatternOptions options = {});
-  static std::expected<UrlPattern, Error> compile(const UrlPatternInit& init,
-                                                  UrlPatternOptions options = {});
+  static std::expected<UrlPattern, UrlPatternError> compile(
+      std::string_view constructor_string, std::optional<std::string_view> base_url = {},
+      UrlPatternOptions options = {});
+  static std::expected<UrlPattern, UrlPatternError> compile(const UrlPatternInit& init,
+                                                            UrlPatternOptions options = {});
 
   // The completion that remote-page permission entries use: a missing, empty or "/" path name and
   // a missing or empty search or hash become "*", so that an origin written alone accepts every
   // page of that origin.
-  static std::expected<UrlPattern, Error> compile_with_completion(
+  static std::expected<UrlPattern, UrlPatternError> compile_with_completion(
       std::string_view constructor_string);
 
   // Whether the full URL matches; a URL that does not parse does not match.
@@ -102,8 +102,9 @@ class UrlPattern {
   UrlPattern(std::shared_ptr<const Compiled> compiled, std::string text)
       : compiled_(std::move(compiled)), text_(std::move(text)) {}
 
-  static std::expected<UrlPattern, Error> compile_init(const UrlPatternInit& init,
-                                                       UrlPatternOptions options, std::string text);
+  static std::expected<UrlPattern, UrlPatternError> compile_init(const UrlPatternInit& init,
+                                                                 UrlPatternOptions options,
+                                                                 std::string text);
 
   std::shared_ptr<const Compiled> compiled_;
   std::string text_;

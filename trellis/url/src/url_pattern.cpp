@@ -1,4 +1,4 @@
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 
 #include <array>
 
@@ -25,10 +25,8 @@ struct UrlPattern::Compiled {
 
 namespace {
 
-Error pattern_error(std::string_view text, const std::string& reason) {
-  return Error("invalid URL pattern " + debug_quoted(text) + ": " + reason,
-               "UrlPatternError { pattern: " + debug_quoted(text) +
-                   ", reason: " + debug_quoted(reason) + " }");
+UrlPatternError pattern_error(std::string_view text, std::string reason) {
+  return UrlPatternError(std::string(text), std::move(reason));
 }
 
 bool hostname_is_ipv6(std::string_view hostname) {
@@ -54,9 +52,9 @@ ComponentValues values_of(const detail::UrlRecord& url) {
 
 }  // namespace
 
-std::expected<UrlPattern, Error> UrlPattern::compile(std::string_view constructor_string,
-                                                     std::optional<std::string_view> base_url,
-                                                     UrlPatternOptions options) {
+std::expected<UrlPattern, UrlPatternError> UrlPattern::compile(
+    std::string_view constructor_string, std::optional<std::string_view> base_url,
+    UrlPatternOptions options) {
   auto init = detail::parse_constructor_string(constructor_string);
   if (!init) return std::unexpected(pattern_error(constructor_string, init.error()));
   if (!base_url && !init->protocol) {
@@ -67,12 +65,12 @@ std::expected<UrlPattern, Error> UrlPattern::compile(std::string_view constructo
   return compile_init(*init, options, std::string(constructor_string));
 }
 
-std::expected<UrlPattern, Error> UrlPattern::compile(const UrlPatternInit& init,
-                                                     UrlPatternOptions options) {
+std::expected<UrlPattern, UrlPatternError> UrlPattern::compile(const UrlPatternInit& init,
+                                                               UrlPatternOptions options) {
   return compile_init(init, options, {});
 }
 
-std::expected<UrlPattern, Error> UrlPattern::compile_with_completion(
+std::expected<UrlPattern, UrlPatternError> UrlPattern::compile_with_completion(
     std::string_view constructor_string) {
   auto init = detail::parse_constructor_string(constructor_string);
   if (!init) return std::unexpected(pattern_error(constructor_string, init.error()));
@@ -85,9 +83,9 @@ std::expected<UrlPattern, Error> UrlPattern::compile_with_completion(
   return compile_init(*init, {}, std::string(constructor_string));
 }
 
-std::expected<UrlPattern, Error> UrlPattern::compile_init(const UrlPatternInit& init,
-                                                          UrlPatternOptions options,
-                                                          std::string text) {
+std::expected<UrlPattern, UrlPatternError> UrlPattern::compile_init(const UrlPatternInit& init,
+                                                                    UrlPatternOptions options,
+                                                                    std::string text) {
   auto processed = detail::process_init(init, detail::InitType::pattern);
   if (!processed) return std::unexpected(pattern_error(text, processed.error()));
   for (auto* field :

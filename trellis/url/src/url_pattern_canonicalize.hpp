@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 #include "url_pattern_outcome.hpp"
 
 namespace trellis::detail {

@@ -6,7 +6,7 @@
 namespace trellis::detail {
 
 // The inside of URL pattern compiling reports a failure as its reason; the public API wraps it
-// into an `Error` together with the pattern's text.
+// into a `UrlPatternError` together with the pattern's text.
 template <class T>
 using Outcome = std::expected<T, std::string>;
 

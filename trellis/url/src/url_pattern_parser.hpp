@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trellis/url_pattern.hpp"
+#include "trellis/url/url_pattern.hpp"
 #include "url_pattern_outcome.hpp"
 
 namespace trellis::detail {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gobject_holder.hpp"
 #include "trellis/assets.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -31,7 +31,7 @@ bool is_local_scheme(std::string_view origin) {
 
 std::optional<std::string> origin_of(std::string_view url) {
   const std::string text(url);
-  GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
+  glib::UriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
   if (!uri) return std::nullopt;
   const char* host = g_uri_get_host(uri.get());
   if (!host || !*host) return std::nullopt;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "call_origin.hpp"
 #include "ipc_message.hpp"
 #include "scheme_response.hpp"
+#include "trellis/call_origin.hpp"
 #include "trellis/callback_guard.hpp"
 #include "trellis/glib/holders.hpp"
 

@@ -10,7 +10,7 @@ const std::string live(corvane_os_generated::corvane_live_origin);
 
 void access_check(benchmark::State& state, std::string key, trellis::PageOrigin origin,
                   bool expect_admitted) {
-  const auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+  const auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
   const auto& authority = *context.authority.authority();
   const trellis::AccessRequest request{key, "main", "main", origin};
   if (authority.resolve_access(request).has_value() != expect_admitted) {

@@ -15,6 +15,8 @@ target_link_libraries(asio INTERFACE Threads::Threads)
 
 # Behind the SQL bridge plug-in.
 find_package(SQLite3 REQUIRED)
+# GLib and GObject, for the holders of trellis/glib.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0)
 # GDBus, for the notification plug-in only: trellis/core links no GLib.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 # Brotli: the generator compresses the embedded assets, the framework decodes them when serving.

@@ -55,7 +55,7 @@ bool echo(trellis::Invocation& invocation) {
 // (immutable) authority.
 trellis::ApplicationContext program_context() {
   static const trellis::ApplicationContext built =
-      corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+      corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
   return trellis::ApplicationContext{
       built.config,
       built.package_info,

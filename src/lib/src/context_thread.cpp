@@ -40,7 +40,13 @@ void* run_job(void* raw) {
   // debuggers; failing to set it changes nothing.
   pthread_setname_np(pthread_self(), context_thread_name);
   try {
-    job.context.emplace(job.builder(job.assets));
+    auto built = job.builder(job.assets);
+    if (built) {
+      job.context.emplace(std::move(*built));
+    } else {
+      // The report of an unexpected error result: the error's diagnostic form.
+      report_failure("unexpected error: " + built.error().debug());
+    }
   } catch (const std::bad_alloc&) {
     // Exhausted memory is not a failed build: the process ends as for any allocation that fails
     // unhandled, with the runtime's report of the exception and an abort.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "context_builder.hpp"
 #include "corvane_os_generated/context.hpp"
 #include "corvane_os_lib/context_thread.hpp"
+#include "trellis/codegen/context_reader.hpp"
 
 int main(int argc, char** argv) {
   const std::string variant = argc > 1 ? argv[1] : "";
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   auto context = corvane_os_lib::build_context_on_thread(
       [&](trellis::AssetTable assets) {
         if (variant == "out-of-memory") throw std::bad_alloc();
-        return corvane_os_lib::detail::build_context(tables, assets);
+        return trellis::codegen::read_context(tables, assets);
       },
       corvane_os_generated::asset_table());
   std::printf("window created: %s\n", context.config.app.windows.front().label.c_str());

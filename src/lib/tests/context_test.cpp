@@ -22,7 +22,7 @@ class ContextTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     context_ = new trellis::ApplicationContext(
-        corvane_os_lib::run.inner(corvane_os_generated::asset_table()));
+        corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value());
   }
   static void TearDownTestSuite() { delete context_; }
 

@@ -32,7 +32,7 @@ bool probe(trellis::Invocation& invocation) {
 
 std::set<std::string> granted_names() {
   std::set<std::string> names{"haptics", "sql"};
-  auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+  auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
   for (const auto& [key, entries] : context.authority.authority()->resolved().allow_list) {
     names.insert(key.substr(7, key.find('|') - 7));
   }
@@ -50,12 +50,12 @@ class PermissionCheckTest : public testing::Test {
       if (invocation.command != "save_and_open_ics") return false;
       return probe(invocation);
     });
-    auto app = HeadlessApp::build(std::move(builder),
-                                  corvane_os_lib::run.inner(corvane_os_generated::asset_table()));
+    auto app = HeadlessApp::build(
+        std::move(builder), corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value());
     ASSERT_TRUE(app.has_value()) << app.error().text();
     app_ = new HeadlessApp(std::move(*app));
     keys_ = new std::vector<std::string>();
-    auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table());
+    auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
     for (const auto& [key, entries] : context.authority.authority()->resolved().allow_list) {
       keys_->push_back(key);
     }

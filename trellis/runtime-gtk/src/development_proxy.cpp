@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "gobject_holder.hpp"
 #include "scheme_response.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -13,15 +13,15 @@ namespace {
 // One request on its way to the server; each holds its own references, so that neither the web
 // view nor the window has to outlive it.
 struct Forwarding {
-  GObjectPtr<SoupSession> session;
-  GObjectPtr<WebKitURISchemeRequest> request;
-  GObjectPtr<SoupMessage> message;
+  glib::ObjectPtr<SoupSession> session;
+  glib::ObjectPtr<WebKitURISchemeRequest> request;
+  glib::ObjectPtr<SoupMessage> message;
   std::string address;
   std::optional<std::string> csp;
 };
 
 std::string escaped(std::string_view text) {
-  GCharPtr markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
+  glib::StringPtr markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
   return markup.get();
 }
 
@@ -40,9 +40,9 @@ void answer_unreachable(const Forwarding& forwarding, std::string_view reason) {
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Forwarding> forwarding(static_cast<Forwarding*>(data));
   GError* failure = nullptr;
-  auto body = GObjectPtr<GInputStream>::adopt(
+  auto body = glib::ObjectPtr<GInputStream>::adopt(
       soup_session_send_finish(SOUP_SESSION(source), result, &failure));
-  const GErrorPtr error(failure);
+  const glib::ErrorPtr error(failure);
   if (!body) {
     answer_unreachable(*forwarding, error ? error->message : "no answer");
     return;
@@ -50,8 +50,8 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
   SoupMessage* message = forwarding->message.get();
   SoupMessageHeaders* received = soup_message_get_response_headers(message);
   // The length is left open: the session may have decoded a compressed body.
-  auto response =
-      GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(body.get(), -1));
+  auto response = glib::ObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(body.get(), -1));
   webkit_uri_scheme_response_set_status(response.get(), soup_message_get_status(message),
                                         soup_message_get_reason_phrase(message));
   if (const char* type = soup_message_headers_get_one(received, "Content-Type")) {
@@ -68,24 +68,25 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-GObjectPtr<SoupSession> development_session() {
+glib::ObjectPtr<SoupSession> development_session() {
   // The server is on this machine: no proxy. A server that stops answering ends in the error
   // page rather than a page that loads for ever.
-  auto direct = GObjectPtr<GProxyResolver>::adopt(g_simple_proxy_resolver_new(nullptr, nullptr));
-  return GObjectPtr<SoupSession>::adopt(
+  auto direct =
+      glib::ObjectPtr<GProxyResolver>::adopt(g_simple_proxy_resolver_new(nullptr, nullptr));
+  return glib::ObjectPtr<SoupSession>::adopt(
       soup_session_new_with_options("proxy-resolver", direct.get(), "timeout", 60u, nullptr));
 }
 
 void forward_to_development_server(SoupSession* session, WebKitURISchemeRequest* request,
                                    std::string address, std::optional<std::string> csp) {
-  auto forwarding =
-      std::make_unique<Forwarding>(Forwarding{GObjectPtr<SoupSession>::retain(session),
-                                              GObjectPtr<WebKitURISchemeRequest>::retain(request),
-                                              {},
-                                              std::move(address),
-                                              std::move(csp)});
+  auto forwarding = std::make_unique<Forwarding>(
+      Forwarding{glib::ObjectPtr<SoupSession>::retain(session),
+                 glib::ObjectPtr<WebKitURISchemeRequest>::retain(request),
+                 {},
+                 std::move(address),
+                 std::move(csp)});
   forwarding->message =
-      GObjectPtr<SoupMessage>::adopt(soup_message_new("GET", forwarding->address.c_str()));
+      glib::ObjectPtr<SoupMessage>::adopt(soup_message_new("GET", forwarding->address.c_str()));
   if (!forwarding->message) {
     answer_unreachable(*forwarding, "not a valid address");
     return;

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "gobject_holder.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 
 // The session that requests to the development server go through.
-GObjectPtr<SoupSession> development_session();
+glib::ObjectPtr<SoupSession> development_session();
 
 // Answers a request of the asset scheme with what the development server sends for `address`,
 // without waiting for it: the request is finished on the main thread once the server answers, and

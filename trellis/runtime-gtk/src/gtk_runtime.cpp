@@ -21,7 +21,7 @@ bool desktop_asks_for_dark() {
   gboolean prefer_dark = FALSE;
   gchar* theme_name = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
-  GCharPtr name(theme_name);
+  glib::StringPtr name(theme_name);
   if (prefer_dark || (name && g_str_has_suffix(name.get(), "-dark"))) return true;
   const char* forced = g_getenv("GTK_THEME");
   return forced && g_str_has_suffix(forced, ":dark");
@@ -60,7 +60,7 @@ gboolean MainQueue::drain(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-GtkRuntime::GtkRuntime(GObjectPtr<GtkApplication> app, std::string identifier)
+GtkRuntime::GtkRuntime(glib::ObjectPtr<GtkApplication> app, std::string identifier)
     : app_(std::move(app)),
       identifier_(std::move(identifier)),
       main_thread_(std::this_thread::get_id()),
@@ -115,7 +115,7 @@ void GtkRuntime::open(GFile** files, int count) {
   activate();
   RunEvent event{RunEvent::Kind::opened, {}};
   for (int i = 0; i < count; ++i) {
-    GCharPtr uri(g_file_get_uri(files[i]));
+    glib::StringPtr uri(g_file_get_uri(files[i]));
     if (uri) event.urls.emplace_back(uri.get());
   }
   if (on_run_event_) on_run_event_(event);
@@ -160,12 +160,13 @@ void GtkRuntime::install_native_actions() {
     const char* name;
     void (*run)(GtkApplication* app);
   };
-  auto about = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-about", nullptr));
+  auto about = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-about", nullptr));
   signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
       about.get(), "activate", [this](GSimpleAction*, GVariant*) { show_about_dialog(); }));
   g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(about.get()));
 
-  auto present = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-present-window", G_VARIANT_TYPE_UINT32));
+  auto present = glib::ObjectPtr<GSimpleAction>::adopt(
+      g_simple_action_new("trellis-present-window", G_VARIANT_TYPE_UINT32));
   signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
       present.get(), "activate", [app = app_.get()](GSimpleAction*, GVariant* id) {
         if (GtkWindow* window = gtk_application_get_window_by_id(app, g_variant_get_uint32(id))) {
@@ -233,7 +234,7 @@ void GtkRuntime::install_native_actions() {
        }},
   };
   for (const NativeAction& native : actions) {
-    auto action = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(native.name, nullptr));
+    auto action = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new(native.name, nullptr));
     signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
         action.get(), "activate",
         [app = app_.get(), run = native.run](GSimpleAction*, GVariant*) { run(app); }));
@@ -259,10 +260,11 @@ std::expected<std::unique_ptr<Runtime>, Error> create_runtime(const ApplicationC
     const std::string name = display ? display : "";
     return std::unexpected(Error("cannot open the display `" + name + "`", "DisplayUnavailable(" + debug_quoted(name) + ")"));
   }
-  auto app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
+  auto app = glib::ObjectPtr<GtkApplication>::adopt(
+      gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   GError* raw_error = nullptr;
   if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
-    GErrorPtr error(raw_error);
+    glib::ErrorPtr error(raw_error);
     return std::unexpected(Error(std::string("the application could not register: ") + error->message,
                                  "Registration(" + debug_quoted(error->message) + ")"));
   }

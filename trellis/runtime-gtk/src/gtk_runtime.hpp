@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "gobject_holder.hpp"
 #include "signal_connection.hpp"
+#include "trellis/glib/holders.hpp"
 #include "trellis/runtime.hpp"
 
 namespace trellis::gtk {
@@ -33,7 +33,7 @@ class MainQueue : public std::enable_shared_from_this<MainQueue> {
 
 class GtkRuntime final : public Runtime {
  public:
-  GtkRuntime(GObjectPtr<GtkApplication> app, std::string identifier);
+  GtkRuntime(glib::ObjectPtr<GtkApplication> app, std::string identifier);
   ~GtkRuntime() override;
 
   void post_to_main(std::move_only_function<void()> work) override;
@@ -63,7 +63,7 @@ class GtkRuntime final : public Runtime {
   // Again from the last snapshot: the windows menu lists a window made since.
   void render_app_menu_again();
 
-  GObjectPtr<GtkApplication> app_;
+  glib::ObjectPtr<GtkApplication> app_;
   std::string identifier_;
   std::thread::id main_thread_;
   std::shared_ptr<MainQueue> queue_ = std::make_shared<MainQueue>();
@@ -75,7 +75,7 @@ class GtkRuntime final : public Runtime {
   std::function<void(const RunEvent&)> on_run_event_;
   std::function<void(const MenuEvent&)> on_menu_choice_;
   std::optional<Menu> app_menu_;
-  GObjectPtr<GMenu> menubar_;
+  glib::ObjectPtr<GMenu> menubar_;
   std::optional<AboutMetadata> about_;
   std::vector<std::string> menu_actions_;
   std::vector<std::string> accelerated_actions_;

@@ -24,6 +24,11 @@ int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 using WeakBackend = std::weak_ptr<GtkWindowBackend>;
 
+// WebKit's own boxed values.
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, glib::FreeWith<&webkit_user_script_unref>>;
+using ProxySettingsPtr = std::unique_ptr<WebKitNetworkProxySettings,
+                                         glib::FreeWith<&webkit_network_proxy_settings_free>>;
+
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   guard_callback(
       "ipc request",
@@ -90,25 +95,30 @@ GtkWindowBackend::~GtkWindowBackend() {
   if (window_ && !destroyed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
 }
 
-GObjectPtr<WebKitWebContext> GtkWindowBackend::make_context() const {
+glib::ObjectPtr<WebKitWebContext> GtkWindowBackend::make_context() const {
   const WindowSettings& settings = request_.settings;
-  GObjectPtr<WebKitWebsiteDataManager> data;
+  glib::ObjectPtr<WebKitWebsiteDataManager> data;
   if (settings.incognito) {
-    data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+    data = glib::ObjectPtr<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new_ephemeral());
   } else {
-    GCharPtr data_dir(settings.data_directory
-                          ? g_strdup(settings.data_directory->c_str())
-                          : g_build_filename(g_get_user_data_dir(), runtime_.identifier().c_str(), nullptr));
-    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), runtime_.identifier().c_str(), nullptr));
-    data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+    glib::StringPtr data_dir(
+        settings.data_directory
+            ? g_strdup(settings.data_directory->c_str())
+            : g_build_filename(g_get_user_data_dir(), runtime_.identifier().c_str(), nullptr));
+    glib::StringPtr cache_dir(
+        g_build_filename(g_get_user_cache_dir(), runtime_.identifier().c_str(), nullptr));
+    data = glib::ObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   }
   if (settings.proxy_url) {
-    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(settings.proxy_url->c_str(), nullptr);
-    webkit_website_data_manager_set_network_proxy_settings(data.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-    webkit_network_proxy_settings_free(proxy);
+    const ProxySettingsPtr proxy(
+        webkit_network_proxy_settings_new(settings.proxy_url->c_str(), nullptr));
+    webkit_website_data_manager_set_network_proxy_settings(
+        data.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
   }
-  return GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  return glib::ObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data.get()));
 }
 
 void GtkWindowBackend::register_schemes(WebKitWebContext* context) {
@@ -130,27 +140,29 @@ std::expected<void, Error> GtkWindowBackend::build() {
   context_ = make_context();
   register_schemes(context_.get());
 
-  auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto content =
+      glib::ObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : request_.init_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content.get(), script);
-    webkit_user_script_unref(script);
+    const UserScriptPtr script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), script.get());
   }
 
-  auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  auto web_settings = glib::ObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(
       web_settings.get(), is_development_build() && settings.devtools.value_or(true));
   webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
   if (settings.user_agent) webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
 
-  webview_ = GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content.get(), "settings",
-      web_settings.get(), nullptr)));
+  webview_ = glib::ObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                   content.get(), "settings", web_settings.get(), nullptr)));
   if (!webview_) return std::unexpected(Error("the web view could not be created"));
 
-  window_ = GObjectPtr<GtkWindow>::retain(GTK_WINDOW(gtk_application_window_new(runtime_.application())));
+  window_ = glib::ObjectPtr<GtkWindow>::retain(
+      GTK_WINDOW(gtk_application_window_new(runtime_.application())));
   g_object_set_data(G_OBJECT(window_.get()), webview_key, webview_.get());
   gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(webview_.get()));
   configure_window();
@@ -487,7 +499,8 @@ void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
     forward_asset(request, *request_.development_server);
     return;
   }
-  GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
+  glib::UriPtr uri(
+      g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
   std::optional<AssetResponse> asset;
   if (host && std::string_view(host) == "localhost" && request_.hooks.asset) {
@@ -504,7 +517,7 @@ void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
 void GtkWindowBackend::forward_asset(WebKitURISchemeRequest* request,
                                      const DevelopmentServer& server) {
   // Left encoded: the path and query go to the server as the page wrote them.
-  GUriPtr uri(
+  glib::UriPtr uri(
       g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
   if (!host || std::string_view(host) != "localhost") {

@@ -10,8 +10,8 @@
 
 #include <libsoup/soup.h>
 
-#include "gobject_holder.hpp"
 #include "signal_connection.hpp"
+#include "trellis/glib/holders.hpp"
 #include "trellis/window.hpp"
 
 namespace trellis::gtk {
@@ -46,7 +46,7 @@ class GtkWindowBackend final : public WindowBackend, public std::enable_shared_f
  private:
   std::expected<void, Error> build();
   std::expected<void, Error> alive() const;
-  GObjectPtr<WebKitWebContext> make_context() const;
+  glib::ObjectPtr<WebKitWebContext> make_context() const;
   void register_schemes(WebKitWebContext* context);
   void configure_window();
   void connect_signals();
@@ -57,10 +57,10 @@ class GtkWindowBackend final : public WindowBackend, public std::enable_shared_f
 
   GtkRuntime& runtime_;
   WindowRequest request_;
-  GObjectPtr<WebKitWebContext> context_;
-  GObjectPtr<GtkWindow> window_;
-  GObjectPtr<WebKitWebView> webview_;
-  GObjectPtr<SoupSession> development_session_;  // made at the first request for it
+  glib::ObjectPtr<WebKitWebContext> context_;
+  glib::ObjectPtr<GtkWindow> window_;
+  glib::ObjectPtr<WebKitWebView> webview_;
+  glib::ObjectPtr<SoupSession> development_session_;  // made at the first request for it
   bool destroyed_ = false;
   bool devtools_open_ = false;
   std::optional<Theme> theme_set_;

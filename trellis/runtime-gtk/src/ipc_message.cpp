@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "gobject_holder.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 
@@ -20,7 +20,7 @@ std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
   if (!path.starts_with('/') || path.size() == 1) return std::unexpected(refusal(400, "IPC request names no command"));
   const std::string encoded(path.substr(1));
   // Fails on a bad escape and on an escaped NUL.
-  GCharPtr key(g_uri_unescape_string(encoded.c_str(), nullptr));
+  glib::StringPtr key(g_uri_unescape_string(encoded.c_str(), nullptr));
   if (!key) return std::unexpected(refusal(400, "IPC request has a malformed command name"));
   return std::string(key.get());
 }

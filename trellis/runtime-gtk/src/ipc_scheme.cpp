@@ -3,18 +3,18 @@
 #include <memory>
 #include <optional>
 
-#include "call_origin.hpp"
-#include "gobject_holder.hpp"
 #include "ipc_message.hpp"
 #include "scheme_response.hpp"
+#include "trellis/call_origin.hpp"
 #include "trellis/callback_guard.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
 
 // A call waiting for its answer. The request is released on the main thread, where it is finished.
 struct PendingCall {
-  GObjectPtr<WebKitURISchemeRequest> request;
+  glib::ObjectPtr<WebKitURISchemeRequest> request;
   std::string origin;
 };
 
@@ -27,7 +27,7 @@ void finish_call(PendingCall& call, const IpcReply& reply) {
 
 struct BodyRead {
   std::shared_ptr<PendingCall> call;
-  GObjectPtr<GInputStream> stream;
+  glib::ObjectPtr<GInputStream> stream;
   std::string body;
   std::string media_type;
   InvokeRequest invoke;
@@ -70,9 +70,9 @@ void on_body_bytes(GObject* source, GAsyncResult* result, gpointer data) {
       "ipc request body",
       [&] {
         GError* raw_error = nullptr;
-        GBytesPtr bytes(
+        glib::BytesPtr bytes(
             g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw_error));
-        GErrorPtr error(raw_error);
+        glib::ErrorPtr error(raw_error);
         if (!bytes) {
           finish_call(*call, refusal(400, std::string("IPC request body could not be read: ") +
                                               error->message));
@@ -105,7 +105,7 @@ void read_body(std::unique_ptr<BodyRead> read) {
       GError* raw_error = nullptr;
       const gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), buffer,
                                                                 sizeof buffer, nullptr, &raw_error);
-      GErrorPtr error(raw_error);
+      glib::ErrorPtr error(raw_error);
       if (n == 0) {
         dispatch_call(std::move(read));
         return;
@@ -138,8 +138,9 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webv
   const auto origin_header = header(headers, "Origin");
   auto origin = call_origin(origin_header, webview_uri);
 
-  auto call = std::make_shared<PendingCall>(PendingCall{GObjectPtr<WebKitURISchemeRequest>::retain(request),
-                                                        origin ? *origin_header : std::string()});
+  auto call = std::make_shared<PendingCall>(
+      PendingCall{glib::ObjectPtr<WebKitURISchemeRequest>::retain(request),
+                  origin ? *origin_header : std::string()});
   if (!origin) {
     // Without an accepted origin the answer names none, so no page can read it.
     auto held = std::move(call->request);
@@ -168,7 +169,8 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webv
 
   auto read = std::make_unique<BodyRead>();
   read->call = std::move(call);
-  read->stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  read->stream =
+      glib::ObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   const char* media_type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   read->media_type = media_type ? media_type : "application/json";
   read->invoke = InvokeRequest{std::move(*key), endpoint.window_label, endpoint.webview_label, std::move(*origin),

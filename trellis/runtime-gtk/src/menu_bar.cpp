@@ -52,15 +52,15 @@ void GtkRuntime::clear_menu_actions() {
 
 void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, bool windows_menu) {
   // Separators split a GMenu into sections.
-  auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
+  auto section = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
   for (const MenuItem& item : items) {
     if (item.predefined == PredefinedItem::separator) {
       g_menu_append_section(menu, nullptr, G_MENU_MODEL(section.get()));
-      section = GObjectPtr<GMenu>::adopt(g_menu_new());
+      section = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
       continue;
     }
     if (item.kind == MenuItemKind::submenu) {
-      auto inner = GObjectPtr<GMenu>::adopt(g_menu_new());
+      auto inner = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
       if (item.enabled) append_items(inner.get(), item.items, item.windows_menu);
       g_menu_append_submenu(section.get(), item.text.c_str(), G_MENU_MODEL(inner.get()));
       continue;
@@ -74,9 +74,10 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
     } else {
       action = add_custom_action(item);
     }
-    auto entry = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(item.text.c_str(), action.c_str()));
+    auto entry =
+        glib::ObjectPtr<GMenuItem>::adopt(g_menu_item_new(item.text.c_str(), action.c_str()));
     if (item.icon) {
-      auto icon = GObjectPtr<GIcon>::adopt(g_themed_icon_new(item.icon->c_str()));
+      auto icon = glib::ObjectPtr<GIcon>::adopt(g_themed_icon_new(item.icon->c_str()));
       g_menu_item_set_icon(entry.get(), icon.get());
     }
     g_menu_append_item(section.get(), entry.get());
@@ -88,12 +89,12 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
   }
   g_menu_append_section(menu, nullptr, G_MENU_MODEL(section.get()));
   if (windows_menu) {
-    auto windows = GObjectPtr<GMenu>::adopt(g_menu_new());
+    auto windows = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
     for (GList* node = gtk_application_get_windows(app_.get()); node; node = node->next) {
       if (!GTK_IS_APPLICATION_WINDOW(node->data)) continue;
       GtkWindow* window = GTK_WINDOW(node->data);
       const char* title = gtk_window_get_title(window);
-      auto entry = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(title ? title : "", nullptr));
+      auto entry = glib::ObjectPtr<GMenuItem>::adopt(g_menu_item_new(title ? title : "", nullptr));
       g_menu_item_set_action_and_target_value(
           entry.get(), "app.trellis-present-window",
           g_variant_new_uint32(gtk_application_window_get_id(GTK_APPLICATION_WINDOW(window))));
@@ -105,12 +106,12 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
 
 std::string GtkRuntime::add_custom_action(const MenuItem& item) {
   const std::string name = "trellis-item-" + std::to_string(menu_actions_.size());
-  GObjectPtr<GSimpleAction> simple;
+  glib::ObjectPtr<GSimpleAction> simple;
   if (item.kind == MenuItemKind::check) {
-    simple = GObjectPtr<GSimpleAction>::adopt(
+    simple = glib::ObjectPtr<GSimpleAction>::adopt(
         g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(item.checked)));
   } else {
-    simple = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
+    simple = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
   }
   g_simple_action_set_enabled(simple.get(), item.enabled);
   const bool check = item.kind == MenuItemKind::check;
@@ -118,9 +119,8 @@ std::string GtkRuntime::add_custom_action(const MenuItem& item) {
       simple.get(), "activate", [this, id = item.id, check](GSimpleAction* action, GVariant*) {
         if (check) {
           // A handler of "activate" takes over the toggling that GTK would do for a stateful action.
-          GVariant* state = g_action_get_state(G_ACTION(action));
-          const bool checked = g_variant_get_boolean(state);
-          g_variant_unref(state);
+          const glib::VariantPtr state(g_action_get_state(G_ACTION(action)));
+          const bool checked = g_variant_get_boolean(state.get());
           g_simple_action_set_state(action, g_variant_new_boolean(!checked));
         }
         if (on_menu_choice_) on_menu_choice_(MenuEvent{id});
@@ -140,7 +140,7 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
   // One model for the life of the runtime: a window takes the application's menubar model when it
   // is made and keeps that one, so a new bar goes into it rather than replacing it.
   const bool first = !menubar_;
-  if (first) menubar_ = GObjectPtr<GMenu>::adopt(g_menu_new());
+  if (first) menubar_ = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
   GMenu* bar = menubar_.get();
   g_menu_remove_all(bar);
   for (const MenuItem& entry : menu.items) {
@@ -149,7 +149,7 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
       append_items(bar, {entry}, false);
       continue;
     }
-    auto items = GObjectPtr<GMenu>::adopt(g_menu_new());
+    auto items = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
     if (entry.enabled) append_items(items.get(), entry.items, entry.windows_menu);
     g_menu_append_submenu(bar, entry.text.c_str(), G_MENU_MODEL(items.get()));
   }

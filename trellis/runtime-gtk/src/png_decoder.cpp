@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "gobject_holder.hpp"
 #include "gtk_runtime.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -45,8 +45,8 @@ std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> byte
   if (auto header = check_header(bytes); !header) return std::unexpected(std::move(header.error()));
   GError* raw_error = nullptr;
   auto loader =
-      GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
-  GErrorPtr error(raw_error);
+      glib::ObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
+  glib::ErrorPtr error(raw_error);
   if (!loader) return std::unexpected(failed(error ? error->message : "no PNG loader"));
   const bool written =
       gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
@@ -61,7 +61,7 @@ std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> byte
   GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!loaded || gdk_pixbuf_get_bits_per_sample(loaded) != 8)
     return std::unexpected(failed("unsupported pixel format"));
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
+  auto pixbuf = glib::ObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
   if (!pixbuf) return std::unexpected(failed("unsupported pixel format"));
 
   const int width = gdk_pixbuf_get_width(pixbuf.get());

@@ -1,6 +1,6 @@
 #include "scheme_response.hpp"
 
-#include "gobject_holder.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -27,9 +27,10 @@ void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse
   // A fault's answer may come after the request was answered; WebKit must see one finish only.
   if (g_object_get_data(G_OBJECT(request), finished_key)) return;
   g_object_set_data(G_OBJECT(request), finished_key, GINT_TO_POINTER(1));
-  GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-  auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
+  glib::BytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+  auto stream =
+      glib::ObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto answer = glib::ObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
   webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status),
                                         reason_phrase(response.status));

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "gobject_holder.hpp"
 #include "trellis/callback_guard.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 
@@ -18,7 +18,8 @@ namespace trellis::gtk {
 class SignalConnection {
  public:
   SignalConnection() = default;
-  SignalConnection(GObjectPtr<GObject> instance, gulong id) : instance_(std::move(instance)), id_(id) {}
+  SignalConnection(glib::ObjectPtr<GObject> instance, gulong id)
+      : instance_(std::move(instance)), id_(id) {}
   SignalConnection(SignalConnection&& other) noexcept
       : instance_(std::move(other.instance_)), id_(std::exchange(other.id_, 0)) {}
   SignalConnection& operator=(SignalConnection&& other) noexcept {
@@ -42,7 +43,7 @@ class SignalConnection {
   }
 
  private:
-  GObjectPtr<GObject> instance_;
+  glib::ObjectPtr<GObject> instance_;
   gulong id_ = 0;
 };
 
@@ -85,7 +86,7 @@ template <class Signature, class Instance, class Handler>
                                                   std::string("handler of \"") + signal + "\""};
   const gulong id = g_signal_connect_data(object, signal, G_CALLBACK(&Trampoline::call), stored,
                                           &Trampoline::destroy, GConnectFlags{});
-  return SignalConnection(GObjectPtr<GObject>::retain(object), id);
+  return SignalConnection(glib::ObjectPtr<GObject>::retain(object), id);
 }
 
 }  // namespace trellis::gtk

@@ -11,7 +11,7 @@ namespace trellis::gtk {
 namespace {
 
 TEST(CallbackEdges, AThrowingSignalHandlerIsReportedAndTheSignalGetsTheEmptyResult) {
-  auto service = GObjectPtr<GSocketService>::adopt(g_socket_service_new());
+  auto service = glib::ObjectPtr<GSocketService>::adopt(g_socket_service_new());
   bool fail = true;
   auto connection = connect_signal<gboolean(GSocketService*, GSocketConnection*, GObject*)>(
       service.get(), "incoming", [&](GSocketService*, GSocketConnection*, GObject*) -> gboolean {

@@ -1,8 +1,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include "gobject_holder.hpp"
 #include "png_decoder.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // A PNG file of the pixels, `channels` 3 (RGB) or 4 (RGBA) per pixel, encoded by gdk-pixbuf.
 std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& pixels, int width, int height,
                                      int channels) {
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+  auto pixbuf = glib::ObjectPtr<GdkPixbuf>::adopt(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, channels == 4, 8, width, height));
   const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
   guint8* target = gdk_pixbuf_get_pixels(pixbuf.get());
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& pixels, in
   gchar* buffer = nullptr;
   gsize size = 0;
   EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr));
-  GCharPtr owned(buffer);
+  glib::StringPtr owned(buffer);
   return {reinterpret_cast<std::uint8_t*>(buffer), reinterpret_cast<std::uint8_t*>(buffer) + size};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <expected>
+
 #include "trellis/asset_table.hpp"
 #include "trellis/context.hpp"
+#include "trellis/error.hpp"
 
 namespace corvane_os_lib {
 
@@ -14,8 +17,10 @@ struct RunOperation {
   [[noreturn]] void operator()() const;
 
   // Builds the application context from the compiled-in tables, taking over the asset table.
-  // Reads no file and parses no text; a failed check throws. Runs on the context-building thread.
-  static trellis::ApplicationContext inner(trellis::AssetTable assets);
+  // Reads no file and parses no text; a failed check is the error. Runs on the context-building
+  // thread.
+  static std::expected<trellis::ApplicationContext, trellis::Error> inner(
+      trellis::AssetTable assets);
 };
 
 inline constexpr RunOperation run{};

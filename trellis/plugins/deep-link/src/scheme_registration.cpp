@@ -3,28 +3,18 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include <memory>
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::plugins::deep_link {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 std::string content_type(std::string_view scheme) {
   return "x-scheme-handler/" + std::string(scheme);
 }
 
 bool is_default(const std::string& desktop_id, const std::string& type) {
-  GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_type(type.c_str(), FALSE));
+  const auto handler =
+      glib::ObjectPtr<GAppInfo>::adopt(g_app_info_get_default_for_type(type.c_str(), FALSE));
   if (!handler) return false;
   const char* id = g_app_info_get_id(handler.get());
   return id && desktop_id == id;
@@ -38,13 +28,13 @@ std::expected<bool, std::string> SchemeRegistration::is_registered(std::string_v
 
 std::expected<void, std::string> SchemeRegistration::register_scheme(
     std::string_view scheme) const {
-  GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new(desktop_id_.c_str()));
+  const auto entry =
+      glib::ObjectPtr<GDesktopAppInfo>::adopt(g_desktop_app_info_new(desktop_id_.c_str()));
   if (!entry) return std::unexpected("the desktop entry `" + desktop_id_ + "` is not installed");
-  GError* raw = nullptr;
+  glib::ErrorSlot error;
   if (!g_app_info_set_as_default_for_type(G_APP_INFO(entry.get()), content_type(scheme).c_str(),
-                                          &raw)) {
-    ErrorPtr error(raw);
-    return std::unexpected(std::string(error->message));
+                                          error.out())) {
+    return std::unexpected(std::string(error.get()->message));
   }
   return {};
 }
@@ -57,12 +47,12 @@ std::expected<void, std::string> SchemeRegistration::unregister_scheme(
   g_app_info_reset_type_associations(type.c_str());
   if (!is_default(desktop_id_, type)) return {};
   // Still the handler through the entry's own MimeType line: the user's list must remove it.
-  GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new(desktop_id_.c_str()));
+  const auto entry =
+      glib::ObjectPtr<GDesktopAppInfo>::adopt(g_desktop_app_info_new(desktop_id_.c_str()));
   if (!entry) return std::unexpected("the desktop entry `" + desktop_id_ + "` is not installed");
-  GError* raw = nullptr;
-  if (!g_app_info_remove_supports_type(G_APP_INFO(entry.get()), type.c_str(), &raw)) {
-    ErrorPtr error(raw);
-    return std::unexpected(std::string(error->message));
+  glib::ErrorSlot error;
+  if (!g_app_info_remove_supports_type(G_APP_INFO(entry.get()), type.c_str(), error.out())) {
+    return std::unexpected(std::string(error.get()->message));
   }
   return {};
 }

@@ -14,10 +14,9 @@ constexpr const char* service_path = "/org/freedesktop/Notifications";
 // long on one that hangs.
 constexpr int call_timeout_ms = 3000;
 
-std::string message_of(GError* raw) {
-  ErrorPtr error(raw);
+std::string message_of(glib::ErrorSlot& error) {
   if (g_dbus_error_is_remote_error(error.get())) g_dbus_error_strip_remote_error(error.get());
-  return error->message;
+  return error.get()->message;
 }
 
 bool names_no_service(const GError* error) {
@@ -55,16 +54,17 @@ void NotificationBus::drop_connection() {
 std::expected<GDBusConnection*, std::string> NotificationBus::connection() {
   if (connection_ && !g_dbus_connection_is_closed(connection_.get())) return connection_.get();
   drop_connection();
-  GError* error = nullptr;
-  GCharPtr address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  glib::ErrorSlot error;
+  glib::StringPtr address(
+      g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   if (!address) return std::unexpected("cannot find the session bus: " + message_of(error));
   GDBusConnection* made = g_dbus_connection_new_for_address_sync(
       address.get(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
+      nullptr, nullptr, error.out());
   if (!made) return std::unexpected("cannot connect to the session bus: " + message_of(error));
-  connection_.reset(made);
+  connection_ = glib::ObjectPtr<GDBusConnection>::adopt(made);
   g_dbus_connection_set_exit_on_close(made, FALSE);
   // Subscribed for every sender; on_closed keeps only what the service itself sent, by its unique
   // name, which no other peer can take.
@@ -76,27 +76,25 @@ std::expected<GDBusConnection*, std::string> NotificationBus::connection() {
   return made;
 }
 
-std::expected<VariantPtr, std::string> NotificationBus::call(const char* method,
-                                                             GVariant* parameters,
-                                                             const GVariantType* reply_type) {
-  VariantPtr arguments(g_variant_ref_sink(parameters));
+std::expected<glib::VariantPtr, std::string> NotificationBus::call(const char* method,
+                                                                   GVariant* parameters,
+                                                                   const GVariantType* reply_type) {
+  glib::VariantPtr arguments(g_variant_ref_sink(parameters));
   auto bus = connection();
   if (!bus) return std::unexpected(std::move(bus.error()));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
+  glib::ErrorSlot error;
+  glib::VariantPtr reply(g_dbus_connection_call_sync(
       *bus, service_name, service_path, service_name, method, arguments.get(), reply_type,
-      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
-  if (reply) return VariantPtr(reply);
-  if (names_no_service(error)) {
-    g_error_free(error);
+      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, error.out()));
+  if (reply) return reply;
+  if (names_no_service(error.get())) {
     return std::unexpected(std::string(
         "no notification service is running on the session bus (org.freedesktop.Notifications)"));
   }
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-    g_error_free(error);
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
     return std::unexpected(std::string("the notification service did not answer in time"));
   }
-  const bool from_service = g_dbus_error_is_remote_error(error);
+  const bool from_service = g_dbus_error_is_remote_error(error.get());
   std::string text = message_of(error);
   // The service's own refusal is told apart from a bus that cannot be reached.
   return std::unexpected((from_service ? "the notification service refused the call: "
@@ -125,14 +123,13 @@ std::expected<Shown, std::string> NotificationBus::notify(const std::string& app
   Shown shown;
   g_variant_get(reply->get(), "(u)", &shown.id);
 
-  GVariant* owner = g_dbus_connection_call_sync(
+  const glib::VariantPtr owner(g_dbus_connection_call_sync(
       connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "GetNameOwner", g_variant_new("(s)", service_name), G_VARIANT_TYPE("(s)"),
-      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr);
+      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr));
   if (owner) {
-    VariantPtr held(owner);
     const gchar* name = nullptr;
-    g_variant_get(owner, "(&s)", &name);
+    g_variant_get(owner.get(), "(&s)", &name);
     shown.new_service = !service_owner_.empty() && service_owner_ != name;
     service_owner_ = name;
   }
@@ -142,20 +139,14 @@ std::expected<Shown, std::string> NotificationBus::notify(const std::string& app
 std::expected<bool, std::string> NotificationBus::close(std::uint32_t id) {
   auto bus = connection();
   if (!bus) return std::unexpected(std::move(bus.error()));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
+  glib::ErrorSlot error;
+  const glib::VariantPtr reply(g_dbus_connection_call_sync(
       *bus, service_name, service_path, service_name, "CloseNotification", g_variant_new("(u)", id),
-      nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
-  if (reply) {
-    g_variant_unref(reply);
-    return true;
-  }
+      nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, error.out()));
+  if (reply) return true;
   // The service answers an error for a notification it no longer shows, and one that is gone
   // shows none: either way the notification is closed.
-  if (g_dbus_error_is_remote_error(error)) {
-    g_error_free(error);
-    return false;
-  }
+  if (g_dbus_error_is_remote_error(error.get())) return false;
   return std::unexpected("cannot reach the notification service: " + message_of(error));
 }
 

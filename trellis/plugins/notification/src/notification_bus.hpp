@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "gio_holders.hpp"
+#include <gio/gio.h>
+
 #include "notification_options.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::plugins::notification {
 
@@ -36,14 +38,14 @@ class NotificationBus {
  private:
   std::expected<GDBusConnection*, std::string> connection();
   void drop_connection();
-  std::expected<VariantPtr, std::string> call(const char* method, GVariant* parameters,
-                                              const GVariantType* reply_type);
+  std::expected<glib::VariantPtr, std::string> call(const char* method, GVariant* parameters,
+                                                    const GVariantType* reply_type);
   static void on_closed(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
                         const gchar*, GVariant* parameters, gpointer self);
 
   // NotificationClosed is dispatched here, and handled only while take_closed iterates it.
-  MainContextPtr signal_context_;
-  GObjectPtr<GDBusConnection> connection_;
+  glib::MainContextPtr signal_context_;
+  glib::ObjectPtr<GDBusConnection> connection_;
   guint closed_subscription_ = 0;
   std::string service_owner_;  // the unique bus name of the service at the last call
   std::vector<std::uint32_t> closed_;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "trellis/glib/holders.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/notification/notification.hpp"
 
@@ -54,22 +55,22 @@ void PrintTo(const NotifyCall& c, std::ostream* out) {
 class NotificationService : public ::testing::Test {
  protected:
   void SetUp() override {
-    GError* error = nullptr;
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    ASSERT_NE(bus_, nullptr) << error->message;
-    service_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, CORVANE_DBUSMOCK_PYTHON, "-m",
-                                "dbusmock", "--template", "notification_daemon", nullptr);
-    ASSERT_NE(service_, nullptr) << error->message;
+    glib::ErrorSlot error;
+    bus_ = glib::ObjectPtr<GDBusConnection>::adopt(
+        g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    ASSERT_TRUE(bus_) << error.get()->message;
+    service_ = glib::ObjectPtr<GSubprocess>::adopt(
+        g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, error.out(), CORVANE_DBUSMOCK_PYTHON, "-m",
+                         "dbusmock", "--template", "notification_daemon", nullptr));
+    ASSERT_TRUE(service_) << error.get()->message;
     ASSERT_TRUE(eventually([&] { return service_running(); })) << "the mock service did not start";
   }
 
   void TearDown() override {
     if (service_) {
-      g_subprocess_send_signal(service_, SIGTERM);
-      g_subprocess_wait(service_, nullptr, nullptr);
-      g_object_unref(service_);
+      g_subprocess_send_signal(service_.get(), SIGTERM);
+      g_subprocess_wait(service_.get(), nullptr, nullptr);
     }
-    if (bus_) g_object_unref(bus_);
   }
 
   // Waits for a condition that another process makes true.
@@ -83,69 +84,64 @@ class NotificationService : public ::testing::Test {
   }
 
   bool service_running() {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    const glib::VariantPtr reply(g_dbus_connection_call_sync(
+        bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "NameHasOwner", g_variant_new("(s)", service_name), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
     if (!reply) return false;
     gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(b)", &owned);
     return owned;
   }
 
   // The calls of `method` that the service recorded, each as its argument tuple.
-  std::vector<GVariant*> recorded(const char* method) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, service_name, service_path, "org.freedesktop.DBus.Mock", "GetCalls", nullptr,
-        G_VARIANT_TYPE("(a(tsav))"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    EXPECT_NE(reply, nullptr) << error->message;
-    std::vector<GVariant*> calls;
+  std::vector<glib::VariantPtr> recorded(const char* method) {
+    glib::ErrorSlot error;
+    const glib::VariantPtr reply(g_dbus_connection_call_sync(
+        bus_.get(), service_name, service_path, "org.freedesktop.DBus.Mock", "GetCalls", nullptr,
+        G_VARIANT_TYPE("(a(tsav))"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
+    EXPECT_TRUE(reply) << error.get()->message;
+    std::vector<glib::VariantPtr> calls;
     if (!reply) return calls;
-    GVariantIter* iter = nullptr;
-    g_variant_get(reply, "(a(tsav))", &iter);
+    GVariantIter* entries = nullptr;
+    g_variant_get(reply.get(), "(a(tsav))", &entries);
+    const glib::VariantIterPtr iter(entries);
     guint64 timestamp = 0;
     const gchar* name = nullptr;
     GVariantIter* args = nullptr;
-    while (g_variant_iter_loop(iter, "(t&sav)", &timestamp, &name, &args)) {
+    while (g_variant_iter_loop(iter.get(), "(t&sav)", &timestamp, &name, &args)) {
       if (std::string_view(name) != method) continue;
       GVariantBuilder tuple;
       g_variant_builder_init(&tuple, G_VARIANT_TYPE_TUPLE);
       GVariant* arg = nullptr;
-      GVariantIter* copy = g_variant_iter_copy(args);
-      while (g_variant_iter_loop(copy, "v", &arg)) g_variant_builder_add_value(&tuple, arg);
-      g_variant_iter_free(copy);
-      calls.push_back(g_variant_ref_sink(g_variant_builder_end(&tuple)));
+      const glib::VariantIterPtr copy(g_variant_iter_copy(args));
+      while (g_variant_iter_loop(copy.get(), "v", &arg)) g_variant_builder_add_value(&tuple, arg);
+      calls.emplace_back(g_variant_ref_sink(g_variant_builder_end(&tuple)));
     }
-    g_variant_iter_free(iter);
-    g_variant_unref(reply);
     return calls;
   }
 
   std::vector<NotifyCall> notify_calls() {
     std::vector<NotifyCall> calls;
-    for (GVariant* args : recorded("Notify")) {
-      EXPECT_TRUE(g_variant_is_of_type(args, G_VARIANT_TYPE("(susssasa{sv}i)")))
-          << g_variant_get_type_string(args);
+    for (const glib::VariantPtr& args : recorded("Notify")) {
+      EXPECT_TRUE(g_variant_is_of_type(args.get(), G_VARIANT_TYPE("(susssasa{sv}i)")))
+          << g_variant_get_type_string(args.get());
       NotifyCall c;
       const gchar *app_name, *icon, *summary, *body;
-      g_variant_get(args, "(&su&s&s&sasa{sv}i)", &app_name, &c.replaces_id, &icon, &summary, &body,
-                    nullptr, nullptr, &c.expire_timeout);
+      g_variant_get(args.get(), "(&su&s&s&sasa{sv}i)", &app_name, &c.replaces_id, &icon, &summary,
+                    &body, nullptr, nullptr, &c.expire_timeout);
       c.app_name = app_name, c.icon = icon, c.summary = summary, c.body = body;
       calls.push_back(std::move(c));
-      g_variant_unref(args);
     }
     return calls;
   }
 
   std::vector<std::uint32_t> close_calls() {
     std::vector<std::uint32_t> ids;
-    for (GVariant* args : recorded("CloseNotification")) {
+    for (const glib::VariantPtr& args : recorded("CloseNotification")) {
       std::uint32_t id = 0;
-      g_variant_get(args, "(i)", &id);
+      g_variant_get(args.get(), "(i)", &id);
       ids.push_back(id);
-      g_variant_unref(args);
     }
     return ids;
   }
@@ -156,17 +152,16 @@ class NotificationService : public ::testing::Test {
     g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
     g_variant_builder_add(&args, "v", g_variant_new_uint32(id));
     g_variant_builder_add(&args, "v", g_variant_new_uint32(2));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, service_name, service_path, "org.freedesktop.DBus.Mock", "EmitSignal",
+    glib::ErrorSlot error;
+    const glib::VariantPtr reply(g_dbus_connection_call_sync(
+        bus_.get(), service_name, service_path, "org.freedesktop.DBus.Mock", "EmitSignal",
         g_variant_new("(sssav)", service_name, "NotificationClosed", "uu", &args), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    ASSERT_NE(reply, nullptr) << error->message;
-    g_variant_unref(reply);
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
+    ASSERT_TRUE(reply) << error.get()->message;
   }
 
-  GDBusConnection* bus_ = nullptr;
-  GSubprocess* service_ = nullptr;
+  glib::ObjectPtr<GDBusConnection> bus_;
+  glib::ObjectPtr<GSubprocess> service_;
 };
 
 TEST_F(NotificationService, NotifySendsTitleBodyAndIconUnderTheProductName) {
@@ -218,11 +213,11 @@ TEST_F(NotificationService, ForgetsWhatTheServiceClosedButNotWhatAnotherPeerClai
 
   // Another peer on the bus sends the service's signal for the first: it must not count. It is
   // sent before the service's own signal, so it has been handled once that one has.
-  GError* error = nullptr;
-  ASSERT_TRUE(g_dbus_connection_emit_signal(bus_, nullptr, service_path, service_name,
+  glib::ErrorSlot error;
+  ASSERT_TRUE(g_dbus_connection_emit_signal(bus_.get(), nullptr, service_path, service_name,
                                             "NotificationClosed", g_variant_new("(uu)", 1u, 2u),
-                                            &error))
-      << error->message;
+                                            error.out()))
+      << error.get()->message;
   service_closes(2);
   ASSERT_TRUE(eventually([&] {
     return call(app, "get_active", "{}") ==

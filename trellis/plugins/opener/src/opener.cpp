@@ -6,11 +6,24 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gio_holders.hpp"
 #include "launch.hpp"
+#include "trellis/glib/holders.hpp"
 
 namespace trellis::plugins::opener {
 namespace detail {
+namespace {
+
+// The error of a failed GIO call as the framework's value; `fallback` when it failed without
+// saying why.
+Error error_value(const glib::ErrorSlot& error, const std::string& fallback) {
+  if (!error) return Error(fallback);
+  const std::string message = error.get()->message;
+  return Error(message, "Gio { domain: " + debug_quoted(g_quark_to_string(error.get()->domain)) +
+                            ", code: " + std::to_string(error.get()->code) +
+                            ", message: " + debug_quoted(message) + " }");
+}
+
+}  // namespace
 
 std::expected<std::string, Error> file_uri(const std::string& path) {
   if (path.empty()) return std::unexpected(Error("cannot open an empty path"));
@@ -21,28 +34,28 @@ std::expected<std::string, Error> file_uri(const std::string& path) {
     const IoError error(failed);
     return std::unexpected(Error(error.text(), error.debug()));
   }
-  GErrorSlot error;
-  GCharPtr uri(g_filename_to_uri(absolute.c_str(), nullptr, error.out()));
-  if (!uri) return std::unexpected(error.to_error("cannot make a URI of " + path));
+  glib::ErrorSlot error;
+  glib::StringPtr uri(g_filename_to_uri(absolute.c_str(), nullptr, error.out()));
+  if (!uri) return std::unexpected(error_value(error, "cannot make a URI of " + path));
   return std::string(uri.get());
 }
 
 std::expected<void, Error> launch(const std::string& uri, const std::optional<std::string>& with) {
-  GErrorSlot error;
+  glib::ErrorSlot error;
   if (!with) {
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) {
-      return std::unexpected(error.to_error("no application could open " + uri));
+      return std::unexpected(error_value(error, "no application could open " + uri));
     }
     return {};
   }
-  GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new(with->c_str()));
+  const auto app = glib::ObjectPtr<GDesktopAppInfo>::adopt(g_desktop_app_info_new(with->c_str()));
   if (!app) {
     return std::unexpected(Error("no application has the desktop id " + *with,
                                  "UnknownApplication(" + debug_quoted(*with) + ")"));
   }
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
   if (!g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, error.out())) {
-    return std::unexpected(error.to_error(*with + " could not open " + uri));
+    return std::unexpected(error_value(error, *with + " could not open " + uri));
   }
   return {};
 }

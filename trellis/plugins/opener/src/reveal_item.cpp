@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gio_holders.hpp"
 #include "launch.hpp"
+#include "trellis/glib/holders.hpp"
 #include "trellis/plugins/opener/opener.hpp"
 
 namespace trellis::plugins::opener {
@@ -13,13 +13,13 @@ namespace {
 // Asks a running file manager to show the item. False when none owns the name or it refused:
 // the caller then falls back to the directory. No file manager is started just for this.
 bool show_in_file_manager(const std::string& uri) {
-  detail::GErrorSlot bus_error;
-  detail::GObjectPtr<GDBusConnection> bus(
+  glib::ErrorSlot bus_error;
+  const auto bus = glib::ObjectPtr<GDBusConnection>::adopt(
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, bus_error.out()));
   if (!bus) return false;
   const gchar* uris[] = {uri.c_str(), nullptr};
-  detail::GErrorSlot call_error;
-  detail::GVariantPtr reply(g_dbus_connection_call_sync(
+  glib::ErrorSlot call_error;
+  const glib::VariantPtr reply(g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
       G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, call_error.out()));

@@ -1,23 +1,17 @@
-#include "call_origin.hpp"
+#include "trellis/call_origin.hpp"
 
-#include <string>
-
-#include "gobject_holder.hpp"
 #include "trellis/assets.hpp"
+#include "url_record.hpp"
 
-namespace trellis::gtk {
+namespace trellis {
 namespace {
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(g_ascii_tolower(c));
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return out;
-}
-
-int default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  return -1;
 }
 
 // Schemes whose pages are the application's own.
@@ -30,22 +24,13 @@ bool is_local_scheme(std::string_view origin) {
 }  // namespace
 
 std::optional<std::string> origin_of(std::string_view url) {
-  const std::string text(url);
-  GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
-  if (!uri) return std::nullopt;
-  const char* host = g_uri_get_host(uri.get());
-  if (!host || !*host) return std::nullopt;
-  const std::string scheme = ascii_lower(g_uri_get_scheme(uri.get()));
-  std::string origin = scheme + "://";
-  const std::string host_text = ascii_lower(host);
-  if (host_text.find(':') != std::string_view::npos) {
-    origin.append("[").append(host_text).append("]");
-  } else {
-    origin += host_text;
-  }
-  if (const int port = g_uri_get_port(uri.get()); port != -1 && port != default_port(scheme)) {
-    origin += ":" + std::to_string(port);
-  }
+  // The parser leaves out a special scheme's default port and writes an IPv6 host in brackets.
+  const auto record = detail::parse_url(url);
+  if (!record || !record->host || record->host->empty()) return std::nullopt;
+  // The host of a scheme that is not special (the asset scheme's) keeps its case in the record;
+  // an origin's does not.
+  std::string origin = record->scheme + "://" + ascii_lower(*record->host);
+  if (record->port) origin += ":" + std::to_string(*record->port);
   return origin;
 }
 
@@ -61,4 +46,4 @@ std::expected<PageOrigin, std::string> call_origin(std::optional<std::string_vie
   return PageOrigin::remote(std::move(url));
 }
 
-}  // namespace trellis::gtk
+}  // namespace trellis

@@ -7,7 +7,7 @@
 
 #include "trellis/permissions.hpp"
 
-namespace trellis::gtk {
+namespace trellis {
 
 // The origin of an absolute URL as browsers write it ("scheme://host[:port]", the scheme's default
 // port left out); nullopt for a URL that has no host.
@@ -19,4 +19,4 @@ std::optional<std::string> origin_of(std::string_view url);
 std::expected<PageOrigin, std::string> call_origin(std::optional<std::string_view> origin_header,
                                                    std::string_view webview_uri);
 
-}  // namespace trellis::gtk
+}  // namespace trellis

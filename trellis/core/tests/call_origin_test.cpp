@@ -1,8 +1,8 @@
-#include "call_origin.hpp"
+#include "trellis/call_origin.hpp"
 
 #include <gtest/gtest.h>
 
-namespace trellis::gtk {
+namespace trellis {
 namespace {
 
 struct OriginCase {
@@ -21,6 +21,15 @@ TEST(OriginOf, WritesTheOriginAsBrowsersDo) {
       {"about:blank", std::nullopt},
       {"mailto:someone@example.com", std::nullopt},
       {"not a url", std::nullopt},
+      // Forms the engine never reports (it writes every URI in the standard form first), read as
+      // the URL standard reads them.
+      {"TRELLIS://LocalHost/index.html", "trellis://localhost"},
+      {"trellis://localhost:80/", "trellis://localhost:80"},
+      {"wss://chat.corvane.example:443/", "wss://chat.corvane.example"},
+      {"http://[0:0:0:0:0:0:0:1]:8080/", "http://[::1]:8080"},
+      {"http://0x7f.1/", "http://127.0.0.1"},
+      {"file:///etc/hosts", std::nullopt},
+      {"http://a b/", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(origin_of(c.url), c.origin) << c.url;
 }
@@ -74,4 +83,4 @@ TEST(CallOrigin, RefusesACallWithoutAnOrigin) {
 }
 
 }  // namespace
-}  // namespace trellis::gtk
+}  // namespace trellis

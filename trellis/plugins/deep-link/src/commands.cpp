@@ -13,20 +13,17 @@
 namespace trellis::plugins::deep_link {
 namespace {
 
-using Failure = CommandError;
-
-using Answer = std::expected<Json, Failure>;
+using Answer = std::expected<Json, CommandError>;
 
 // The `protocol` argument, in lower case, when it is one of the plug-in's schemes.
-std::expected<std::string, Failure> configured_scheme(const AppHandle& app,
-                                                      const CommandArgs& args) {
+std::expected<std::string, CommandError> configured_scheme(const AppHandle& app,
+                                                           const CommandArgs& args) {
   auto scheme = args.required_string("protocol");
-  if (!scheme) return std::unexpected(Failure{std::move(scheme.error().text)});
+  if (!scheme) return failed(std::move(scheme.error()));
   std::ranges::transform(*scheme, scheme->begin(),
                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (!app.state<DeepLinks>().is_configured(*scheme)) {
-    return std::unexpected(
-        Failure{"`" + *scheme + "` is not a deep-link scheme of this application"});
+    return failed("`" + *scheme + "` is not a deep-link scheme of this application");
   }
   return std::move(*scheme);
 }
@@ -47,7 +44,7 @@ Answer is_registered(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   auto registered = registration(app).is_registered(*scheme);
-  if (!registered) return std::unexpected(Failure{std::move(registered.error())});
+  if (!registered) return failed(std::move(registered.error()));
   return *registered;
 }
 
@@ -55,7 +52,7 @@ Answer register_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).register_scheme(*scheme); !done)
-    return std::unexpected(Failure{std::move(done.error())});
+    return failed(std::move(done.error()));
   return nullptr;
 }
 
@@ -63,7 +60,7 @@ Answer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).unregister_scheme(*scheme); !done)
-    return std::unexpected(Failure{std::move(done.error())});
+    return failed(std::move(done.error()));
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 
 namespace trellis::plugins::haptics {
@@ -30,23 +31,23 @@ std::expected<std::string_view, std::string> read_choice(const Json& value) {
   return std::unexpected(std::move(message));
 }
 
-using Answer = std::expected<Json, InvalidArgs>;
+using Answer = std::expected<Json, CommandError>;
 
 Answer vibrate(const AppHandle&, const CommandArgs& args) {
   auto duration = args.required_u32("duration");
-  if (!duration) return std::unexpected(std::move(duration.error()));
+  if (!duration) return failed(std::move(duration.error()));
   return nullptr;
 }
 
 Answer impact_feedback(const AppHandle&, const CommandArgs& args) {
   auto style = args.required_record("style", &read_choice<impact_styles>);
-  if (!style) return std::unexpected(std::move(style.error()));
+  if (!style) return failed(std::move(style.error()));
   return nullptr;
 }
 
 Answer notification_feedback(const AppHandle&, const CommandArgs& args) {
   auto type = args.required_record("type", &read_choice<notification_types>);
-  if (!type) return std::unexpected(std::move(type.error()));
+  if (!type) return failed(std::move(type.error()));
   return nullptr;
 }
 

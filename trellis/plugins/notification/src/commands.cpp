@@ -4,22 +4,22 @@
 
 #include "notification_center.hpp"
 #include "notification_options.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
-#include "trellis/plugins/notification/error.hpp"
 #include "trellis/plugins/notification/notification.hpp"
 
 namespace trellis::plugins::notification {
 namespace {
 
-using Answer = std::expected<Json, Error>;
+using Answer = std::expected<Json, CommandError>;
 
 const NotificationCenter& center(const AppHandle& app) {
   return app.state<NotificationCenter>();
 }
 
-std::expected<std::int32_t, Error> show_from(const AppHandle& app, const CommandArgs& args) {
+std::expected<std::int32_t, CommandError> show_from(const AppHandle& app, const CommandArgs& args) {
   auto options = args.required_record("options", &read_options);
-  if (!options) return std::unexpected(Error(std::move(options.error())));
+  if (!options) return failed(std::move(options.error()));
   return center(app).show(*options);
 }
 
@@ -37,7 +37,7 @@ Answer show(const AppHandle& app, const CommandArgs& args) {
 
 Answer batch(const AppHandle& app, const CommandArgs& args) {
   auto all = args.required_records("notifications", &read_options);
-  if (!all) return std::unexpected(Error(std::move(all.error())));
+  if (!all) return failed(std::move(all.error()));
   for (const NotificationOptions& options : *all) {
     auto shown = center(app).show(options);
     if (!shown) return std::unexpected(std::move(shown.error()));
@@ -56,7 +56,7 @@ Answer get_active(const AppHandle& app) {
 }
 
 Answer close_ids(const AppHandle& app, std::expected<std::vector<std::int32_t>, InvalidArgs> ids) {
-  if (!ids) return std::unexpected(Error(std::move(ids.error())));
+  if (!ids) return failed(std::move(ids.error()));
   auto cancelled = center(app).cancel(*ids);
   if (!cancelled) return std::unexpected(std::move(cancelled.error()));
   return nullptr;

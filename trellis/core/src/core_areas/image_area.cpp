@@ -20,8 +20,6 @@ namespace trellis::detail {
 namespace {
 
 constexpr std::string_view area_name = "image";
-// An image file is read whole; no larger than a call's body may be.
-constexpr std::uintmax_t max_file_bytes = max_invoke_body_bytes;
 
 std::expected<std::uint8_t, std::string> read_byte(const Json& value) {
   if (!value.is_number_integer()) return std::unexpected(invalid_type_message(value, "u8"));
@@ -126,7 +124,9 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std:
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > max_file_bytes) return std::unexpected(quoted + " is larger than 16 MiB");
+    // Read whole, so no larger than a call's body may be.
+    if (bytes.size() > max_invoke_body_bytes)
+      return std::unexpected(larger_than_body_limit(quoted));
   }
   return bytes;
 }

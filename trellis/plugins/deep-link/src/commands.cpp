@@ -1,11 +1,10 @@
 #include "commands.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <expected>
 
 #include "deep_links.hpp"
 #include "scheme_registration.hpp"
+#include "trellis/ascii_case.hpp"
 #include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/plugins/deep_link.hpp"
@@ -20,12 +19,11 @@ std::expected<std::string, CommandError> configured_scheme(const AppHandle& app,
                                                            const CommandArgs& args) {
   auto scheme = args.required_string("protocol");
   if (!scheme) return failed(std::move(scheme.error()));
-  std::ranges::transform(*scheme, scheme->begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!app.state<DeepLinks>().is_configured(*scheme)) {
-    return failed("`" + *scheme + "` is not a deep-link scheme of this application");
+  std::string lowered = ascii_lower(*scheme);
+  if (!app.state<DeepLinks>().is_configured(lowered)) {
+    return failed("`" + lowered + "` is not a deep-link scheme of this application");
   }
-  return std::move(*scheme);
+  return lowered;
 }
 
 SchemeRegistration registration(const AppHandle& app) {

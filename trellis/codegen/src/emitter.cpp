@@ -215,7 +215,7 @@ Result<EmittedFiles> emit(const GeneratedContext& context, const std::string& na
   }
   out << "    default:\n      break;\n  }\n  return settings;\n}\n\n";
 
-  const Version& version = app.version;
+  const SemanticVersion& version = app.version;
   out << "constexpr trellis::codegen::ContextTables tables{\n"
       << "    .product_name = " << cpp_string(app.product_name) << ",\n"
       << "    .version_text = " << cpp_string(app.version_text) << ",\n"

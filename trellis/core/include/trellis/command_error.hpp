@@ -6,6 +6,7 @@
 
 #include "trellis/argument_reader.hpp"
 #include "trellis/error.hpp"
+#include "trellis/json.hpp"
 
 namespace trellis {
 
@@ -21,6 +22,9 @@ struct CommandError {
 };
 
 inline std::string error_text(const CommandError& error) { return error.text; }
+
+// What a command gives: the answer's JSON value, or the failure the page receives.
+using CommandAnswer = std::expected<Json, CommandError>;
 
 // A command body's failed result: `return failed(why);` where `why` is anything a CommandError is
 // made from.

@@ -9,32 +9,32 @@ namespace {
 
 constexpr std::string_view area_name = "app";
 
-AreaAnswer version(const Invocation& call, const CommandArgs&) {
+CommandAnswer version(const Invocation& call, const CommandArgs&) {
   return call.webview.app.package_info().version.text();
 }
 
-AreaAnswer name(const Invocation& call, const CommandArgs&) {
+CommandAnswer name(const Invocation& call, const CommandArgs&) {
   return call.webview.app.package_info().name;
 }
 
-AreaAnswer trellis_version(const Invocation&, const CommandArgs&) {
+CommandAnswer trellis_version(const Invocation&, const CommandArgs&) {
   return std::string(framework_version());
 }
 
-AreaAnswer identifier(const Invocation& call, const CommandArgs&) {
+CommandAnswer identifier(const Invocation& call, const CommandArgs&) {
   return call.webview.app.config().identifier;
 }
 
 // The program runs as built, from no package of any format, so it reports none.
-AreaAnswer bundle_type(const Invocation&, const CommandArgs&) {
+CommandAnswer bundle_type(const Invocation&, const CommandArgs&) {
   return nullptr;
 }
 
-AreaAnswer supports_multiple_windows(const Invocation&, const CommandArgs&) {
+CommandAnswer supports_multiple_windows(const Invocation&, const CommandArgs&) {
   return true;
 }
 
-AreaAnswer register_listener(const Invocation& call, const CommandArgs& args) {
+CommandAnswer register_listener(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
@@ -44,7 +44,7 @@ AreaAnswer register_listener(const Invocation& call, const CommandArgs& args) {
   return id;
 }
 
-AreaAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
+CommandAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("id");

@@ -13,13 +13,10 @@
 
 namespace trellis::detail {
 
-// What a core area's command gives: the answer's JSON value, or the failure the page receives.
-using AreaAnswer = std::expected<Json, CommandError>;
-
 // One command of a core area, answered at once on the calling thread.
 struct AreaCommand {
   std::string_view name;
-  AreaAnswer (*run)(const Invocation& call, const CommandArgs& args);
+  CommandAnswer (*run)(const Invocation& call, const CommandArgs& args);
 };
 
 // The handler of a core area over its table: answers a command of the table, leaves others alone.

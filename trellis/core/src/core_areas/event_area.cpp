@@ -19,7 +19,7 @@ std::optional<std::string> read_target(const Json& target) {
   return std::nullopt;
 }
 
-AreaAnswer listen(const Invocation& call, const CommandArgs& args) {
+CommandAnswer listen(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
@@ -28,7 +28,7 @@ AreaAnswer listen(const Invocation& call, const CommandArgs& args) {
                                                     *handler);
 }
 
-AreaAnswer unlisten(const Invocation& call, const CommandArgs& args) {
+CommandAnswer unlisten(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("eventId");
@@ -38,7 +38,7 @@ AreaAnswer unlisten(const Invocation& call, const CommandArgs& args) {
 }
 
 template <bool ToTarget>
-AreaAnswer emit(const Invocation& call, const CommandArgs& args) {
+CommandAnswer emit(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
   if (!event) return failed(std::move(event.error()));
   auto payload = args.optional_value("payload");

@@ -36,18 +36,18 @@ std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandAr
   return args.required_records(key, &read_byte);
 }
 
-AreaAnswer added(const Invocation& call, DecodedImage image) {
+CommandAnswer added(const Invocation& call, DecodedImage image) {
   return call.webview.app.internals().resources.add(
       std::make_shared<ImageResource>(std::move(image)));
 }
 
-AreaAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
+CommandAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
   auto image = call.webview.app.runtime().decode_image(bytes);
   if (!image) return failed(image.error());
   return added(call, std::move(*image));
 }
 
-AreaAnswer new_image(const Invocation& call, const CommandArgs& args) {
+CommandAnswer new_image(const Invocation& call, const CommandArgs& args) {
   auto rgba = read_bytes(args, "rgba");
   if (!rgba) return failed(std::move(rgba.error()));
   auto width = args.required_u32("width");
@@ -65,7 +65,7 @@ AreaAnswer new_image(const Invocation& call, const CommandArgs& args) {
   return added(call, DecodedImage{std::move(*rgba), *width, *height});
 }
 
-AreaAnswer from_bytes(const Invocation& call, const CommandArgs& args) {
+CommandAnswer from_bytes(const Invocation& call, const CommandArgs& args) {
   auto bytes = read_bytes(args, "bytes");
   if (!bytes) return failed(std::move(bytes.error()));
   return decoded(call, *bytes);
@@ -131,7 +131,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std:
   return bytes;
 }
 
-AreaAnswer from_path(const Invocation& call, const CommandArgs& args) {
+CommandAnswer from_path(const Invocation& call, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   auto bytes = read_image_file(*path, call.webview.app.config().identifier);
@@ -139,13 +139,13 @@ AreaAnswer from_path(const Invocation& call, const CommandArgs& args) {
   return decoded(call, *bytes);
 }
 
-AreaAnswer rgba(const Invocation& call, const CommandArgs& args) {
+CommandAnswer rgba(const Invocation& call, const CommandArgs& args) {
   auto image = read_resource<ImageResource>(call, args, "an image");
   if (!image) return failed(image.error());
   return (*image)->image.rgba;
 }
 
-AreaAnswer size(const Invocation& call, const CommandArgs& args) {
+CommandAnswer size(const Invocation& call, const CommandArgs& args) {
   auto image = read_resource<ImageResource>(call, args, "an image");
   if (!image) return failed(image.error());
   return Json{{"width", (*image)->image.width}, {"height", (*image)->image.height}};

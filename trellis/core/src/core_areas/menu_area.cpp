@@ -112,7 +112,7 @@ class MenuCall {
   const CommandArgs& args_;
 };
 
-AreaAnswer make_entity(const MenuCall& call) {
+CommandAnswer make_entity(const MenuCall& call) {
   const CommandArgs& args = call.args();
   auto kind_text = args.required_string("kind");
   if (!kind_text) return failed(std::move(kind_text.error()));
@@ -179,7 +179,7 @@ AreaAnswer make_entity(const MenuCall& call) {
   return Json::array({call.menus().rid_of(*made), (*made)->id()});
 }
 
-AreaAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
+CommandAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
   auto items = call.items();
@@ -196,7 +196,7 @@ AreaAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
   return nullptr;
 }
 
-AreaAnswer remove_item_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
+CommandAnswer remove_item_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
   MenuRef removed = menu->remove_item(position);
   if (!removed) return nullptr;
   refresh_menus(call.app());
@@ -204,26 +204,26 @@ AreaAnswer remove_item_at(const MenuCall& call, const MenuRef& menu, std::size_t
 }
 
 // Adapts a command over a MenuCall to a table entry.
-template <AreaAnswer (*Command)(const MenuCall&)>
-AreaAnswer on_menus(const Invocation& call, const CommandArgs& args) {
+template <CommandAnswer (*Command)(const MenuCall&)>
+CommandAnswer on_menus(const Invocation& call, const CommandArgs& args) {
   return Command(MenuCall(call, args));
 }
 
-AreaAnswer append(const MenuCall& call) {
+CommandAnswer append(const MenuCall& call) {
   return insert_items(call, std::nullopt);
 }
 
-AreaAnswer prepend(const MenuCall& call) {
+CommandAnswer prepend(const MenuCall& call) {
   return insert_items(call, 0);
 }
 
-AreaAnswer insert(const MenuCall& call) {
+CommandAnswer insert(const MenuCall& call) {
   auto position = call.args().required_u32("position");
   if (!position) return failed(std::move(position.error()));
   return insert_items(call, *position);
 }
 
-AreaAnswer remove(const MenuCall& call) {
+CommandAnswer remove(const MenuCall& call) {
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
   auto item = call.entity("item");
@@ -234,7 +234,7 @@ AreaAnswer remove(const MenuCall& call) {
   return remove_item_at(call, *menu, static_cast<std::size_t>(it - items.begin()));
 }
 
-AreaAnswer remove_at(const MenuCall& call) {
+CommandAnswer remove_at(const MenuCall& call) {
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
   auto position = call.args().required_u32("position");
@@ -242,7 +242,7 @@ AreaAnswer remove_at(const MenuCall& call) {
   return remove_item_at(call, *menu, *position);
 }
 
-AreaAnswer items(const MenuCall& call) {
+CommandAnswer items(const MenuCall& call) {
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
   Json list = Json::array();
@@ -250,7 +250,7 @@ AreaAnswer items(const MenuCall& call) {
   return list;
 }
 
-AreaAnswer get(const MenuCall& call) {
+CommandAnswer get(const MenuCall& call) {
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
   auto id = call.args().required_string("id");
@@ -258,7 +258,7 @@ AreaAnswer get(const MenuCall& call) {
   return call.reference((*menu)->find(*id));
 }
 
-AreaAnswer popup(const MenuCall& call) {
+CommandAnswer popup(const MenuCall& call) {
   const CommandArgs& args = call.args();
   auto menu = call.menu();
   if (!menu) return std::unexpected(std::move(menu.error()));
@@ -274,7 +274,7 @@ AreaAnswer popup(const MenuCall& call) {
   return nullptr;
 }
 
-AreaAnswer set_as_app_menu(const MenuCall& call) {
+CommandAnswer set_as_app_menu(const MenuCall& call) {
   auto bar = call.entity();
   if (!bar) return std::unexpected(std::move(bar.error()));
   auto replaced = install_app_menu(call.app(), *bar);
@@ -282,7 +282,7 @@ AreaAnswer set_as_app_menu(const MenuCall& call) {
   return call.reference(*replaced);
 }
 
-AreaAnswer set_as_window_menu(const MenuCall& call) {
+CommandAnswer set_as_window_menu(const MenuCall& call) {
   auto bar = call.entity();
   if (!bar) return std::unexpected(std::move(bar.error()));
   auto replaced = install_window_menu(call.app(), call.window(), *bar);
@@ -290,18 +290,18 @@ AreaAnswer set_as_window_menu(const MenuCall& call) {
   return call.reference(*replaced);
 }
 
-AreaAnswer create_default(const MenuCall& call) {
+CommandAnswer create_default(const MenuCall& call) {
   return call.reference(default_menu_entities(call.app()));
 }
 
 // The help and windows menus of the macOS application object have no counterpart here.
-AreaAnswer no_counterpart(const MenuCall&) {
+CommandAnswer no_counterpart(const MenuCall&) {
   return nullptr;
 }
 
 // A command that reads one field of an entity: `Read` gives the answer from the entity found.
-template <AreaAnswer (*Read)(const MenuEntity&)>
-AreaAnswer read_field(const MenuCall& call) {
+template <CommandAnswer (*Read)(const MenuEntity&)>
+CommandAnswer read_field(const MenuCall& call) {
   auto found = call.entity();
   if (!found) return std::unexpected(std::move(found.error()));
   return Read(**found);
@@ -310,7 +310,7 @@ AreaAnswer read_field(const MenuCall& call) {
 // A command that changes one field of an entity: `Change` reads its argument and sets the field
 // of the entity found; the shown menus are then refreshed.
 template <std::expected<void, CommandError> (*Change)(MenuEntity&, const CommandArgs&)>
-AreaAnswer change_field(const MenuCall& call) {
+CommandAnswer change_field(const MenuCall& call) {
   auto found = call.entity();
   if (!found) return std::unexpected(std::move(found.error()));
   if (auto changed = Change(**found, call.args()); !changed)
@@ -319,15 +319,15 @@ AreaAnswer change_field(const MenuCall& call) {
   return nullptr;
 }
 
-AreaAnswer text(const MenuEntity& entity) {
+CommandAnswer text(const MenuEntity& entity) {
   return entity.text;
 }
 
-AreaAnswer is_enabled(const MenuEntity& entity) {
+CommandAnswer is_enabled(const MenuEntity& entity) {
   return entity.enabled;
 }
 
-AreaAnswer is_checked(const MenuEntity& entity) {
+CommandAnswer is_checked(const MenuEntity& entity) {
   if (entity.kind() != MenuKind::check) return failed("only a check item is checked");
   return entity.checked;
 }

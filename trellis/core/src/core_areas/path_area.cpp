@@ -42,7 +42,7 @@ std::expected<BaseDirectory, InvalidArgs> read_directory(const CommandArgs& args
   return std::unexpected(number ? InvalidArgs{} : std::move(number.error()));
 }
 
-AreaAnswer resolve_directory(const Invocation& call, const CommandArgs& args) {
+CommandAnswer resolve_directory(const Invocation& call, const CommandArgs& args) {
   auto directory = read_directory(args);
   if (!directory) return failed(std::move(directory.error()));
   auto path = args.optional_string("path");
@@ -54,7 +54,7 @@ AreaAnswer resolve_directory(const Invocation& call, const CommandArgs& args) {
   return join_paths(parts);
 }
 
-AreaAnswer resolve(const Invocation&, const CommandArgs& args) {
+CommandAnswer resolve(const Invocation&, const CommandArgs& args) {
   auto paths = read_paths(args);
   if (!paths) return failed(std::move(paths.error()));
   std::error_code error;
@@ -63,20 +63,20 @@ AreaAnswer resolve(const Invocation&, const CommandArgs& args) {
   return resolve_paths(*paths, cwd.string());
 }
 
-AreaAnswer normalize(const Invocation&, const CommandArgs& args) {
+CommandAnswer normalize(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   return normalize_path(*path);
 }
 
-AreaAnswer join(const Invocation&, const CommandArgs& args) {
+CommandAnswer join(const Invocation&, const CommandArgs& args) {
   auto paths = read_paths(args);
   if (!paths) return failed(std::move(paths.error()));
   return join_paths(*paths);
 }
 
 template <auto Part>
-AreaAnswer part_of(const Invocation&, const CommandArgs& args) {
+CommandAnswer part_of(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   auto part = Part(*path);
@@ -84,7 +84,7 @@ AreaAnswer part_of(const Invocation&, const CommandArgs& args) {
   return *part;
 }
 
-AreaAnswer basename(const Invocation&, const CommandArgs& args) {
+CommandAnswer basename(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   auto ext = args.optional_string("ext");
@@ -94,7 +94,7 @@ AreaAnswer basename(const Invocation&, const CommandArgs& args) {
   return *name;
 }
 
-AreaAnswer is_absolute(const Invocation&, const CommandArgs& args) {
+CommandAnswer is_absolute(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   return is_absolute_path(*path);

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view area_name = "resources";
 
-AreaAnswer close(const Invocation& call, const CommandArgs& args) {
+CommandAnswer close(const Invocation& call, const CommandArgs& args) {
   auto rid = args.required_u32("rid");
   if (!rid) return failed(std::move(rid.error()));
   if (!call.webview.app.internals().resources.close(*rid)) {

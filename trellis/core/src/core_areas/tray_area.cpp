@@ -31,7 +31,7 @@ std::uint32_t rid_of(const ResourceTable& resources, std::string_view id) {
   });
 }
 
-AreaAnswer new_tray(const Invocation& call, const CommandArgs& args) {
+CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
   auto options = args.optional_value("options");
   if (!options) return failed(std::move(options.error()));
   auto id = read_tray_id(*options);
@@ -47,7 +47,7 @@ AreaAnswer new_tray(const Invocation& call, const CommandArgs& args) {
   return Json::array({rid, tray->id});
 }
 
-AreaAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
+CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
   const std::uint32_t rid = rid_of(call.webview.app.internals().resources, *id);
@@ -55,7 +55,7 @@ AreaAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
   return rid;
 }
 
-AreaAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
+CommandAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
   ResourceTable& resources = call.webview.app.internals().resources;
@@ -63,7 +63,7 @@ AreaAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
   return nullptr;
 }
 
-AreaAnswer setter(const Invocation& call, const CommandArgs& args) {
+CommandAnswer setter(const Invocation& call, const CommandArgs& args) {
   auto tray = read_resource<TrayResource>(call, args, "a tray icon");
   if (!tray) return failed(tray.error());
   return nullptr;

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view area_name = "webview";
 
 // Each window holds one web view, which bears the window's label.
-AreaAnswer get_all_webviews(const Invocation& call, const CommandArgs&) {
+CommandAnswer get_all_webviews(const Invocation& call, const CommandArgs&) {
   Json webviews = Json::array();
   for (const std::string& label : call.webview.app.internals().windows.labels()) {
     webviews.push_back({{"label", label}, {"windowLabel", label}});
@@ -17,19 +17,19 @@ AreaAnswer get_all_webviews(const Invocation& call, const CommandArgs&) {
   return webviews;
 }
 
-AreaAnswer webview_position(const Invocation& call, const CommandArgs& args) {
+CommandAnswer webview_position(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
   if (!state) return failed(state.error());
   return Json{{"x", state->webview.x}, {"y", state->webview.y}};
 }
 
-AreaAnswer webview_size(const Invocation& call, const CommandArgs& args) {
+CommandAnswer webview_size(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
   if (!state) return failed(state.error());
   return Json{{"width", state->webview.width}, {"height", state->webview.height}};
 }
 
-AreaAnswer internal_toggle_devtools(const Invocation& call, const CommandArgs& args) {
+CommandAnswer internal_toggle_devtools(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return failed(window.error());
   if (auto done = window->toggle_devtools(); !done) return failed(done.error());

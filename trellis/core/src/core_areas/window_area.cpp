@@ -13,7 +13,7 @@ std::string_view theme_name(Theme theme) {
   return theme == Theme::dark ? "dark" : "light";
 }
 
-AreaAnswer set_theme(const Invocation& call, const CommandArgs& args) {
+CommandAnswer set_theme(const Invocation& call, const CommandArgs& args) {
   auto value = args.optional_string("value");
   if (!value) return failed(std::move(value.error()));
   std::optional<Theme> theme;
@@ -30,7 +30,7 @@ AreaAnswer set_theme(const Invocation& call, const CommandArgs& args) {
   return nullptr;
 }
 
-AreaAnswer theme(const Invocation& call, const CommandArgs& args) {
+CommandAnswer theme(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return failed(window.error());
   return std::string(theme_name(window->theme()));
@@ -38,7 +38,7 @@ AreaAnswer theme(const Invocation& call, const CommandArgs& args) {
 
 // A command that answers one part of the window's state.
 template <auto Part>
-AreaAnswer state_answer(const Invocation& call, const CommandArgs& args) {
+CommandAnswer state_answer(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
   if (!state) return failed(state.error());
   return Part(*state);
@@ -69,29 +69,29 @@ Json scale_factor(const WindowState& state) {
 }
 
 // Concepts of other desktops (activities, scenes) that windows here do not have.
-AreaAnswer none_here(const Invocation&, const CommandArgs&) {
+CommandAnswer none_here(const Invocation&, const CommandArgs&) {
   return nullptr;
 }
 
-AreaAnswer get_all_windows(const Invocation& call, const CommandArgs&) {
+CommandAnswer get_all_windows(const Invocation& call, const CommandArgs&) {
   return call.webview.app.internals().windows.labels();
 }
 
-AreaAnswer available_monitors(const Invocation& call, const CommandArgs&) {
+CommandAnswer available_monitors(const Invocation& call, const CommandArgs&) {
   Json monitors = Json::array();
   for (const Monitor& monitor : call.webview.app.runtime().monitors())
     monitors.push_back(monitor_json(monitor));
   return monitors;
 }
 
-AreaAnswer current_monitor(const Invocation& call, const CommandArgs& args) {
+CommandAnswer current_monitor(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
   if (!state) return failed(state.error());
   const auto monitors = call.webview.app.runtime().monitors();
   return monitor_or_null(monitor_of_window(*state, monitors));
 }
 
-AreaAnswer primary_monitor(const Invocation& call, const CommandArgs&) {
+CommandAnswer primary_monitor(const Invocation& call, const CommandArgs&) {
   const auto monitors = call.webview.app.runtime().monitors();
   return monitor_or_null(primary_monitor_of(monitors));
 }
@@ -108,7 +108,7 @@ std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args,
   return **value;
 }
 
-AreaAnswer monitor_from_point(const Invocation& call, const CommandArgs& args) {
+CommandAnswer monitor_from_point(const Invocation& call, const CommandArgs& args) {
   auto x = required_coordinate(args, "x");
   if (!x) return failed(std::move(x.error()));
   auto y = required_coordinate(args, "y");
@@ -117,13 +117,13 @@ AreaAnswer monitor_from_point(const Invocation& call, const CommandArgs& args) {
   return monitor_or_null(monitor_at(*x, *y, monitors));
 }
 
-AreaAnswer cursor_position(const Invocation& call, const CommandArgs&) {
+CommandAnswer cursor_position(const Invocation& call, const CommandArgs&) {
   auto position = call.webview.app.runtime().cursor_position();
   if (!position) return failed("the pointer's position is unknown");
   return position_json(*position);
 }
 
-AreaAnswer internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
+CommandAnswer internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
   if (!window) return failed(window.error());
   if (auto done = window->toggle_maximize(); !done) return failed(done.error());

@@ -12,8 +12,6 @@
 namespace trellis::plugins::deep_link {
 namespace {
 
-using Answer = std::expected<Json, CommandError>;
-
 // The `protocol` argument, in lower case, when it is one of the plug-in's schemes.
 std::expected<std::string, CommandError> configured_scheme(const AppHandle& app,
                                                            const CommandArgs& args) {
@@ -30,7 +28,7 @@ SchemeRegistration registration(const AppHandle& app) {
   return SchemeRegistration(app.state<DeepLinks>().desktop_id());
 }
 
-Answer get_current(const AppHandle& app) {
+CommandAnswer get_current(const AppHandle& app) {
   auto current = app.state<DeepLinks>().current();
   if (!current) return nullptr;
   Json list = Json::array();
@@ -38,7 +36,7 @@ Answer get_current(const AppHandle& app) {
   return list;
 }
 
-Answer is_registered(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer is_registered(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   auto registered = registration(app).is_registered(*scheme);
@@ -46,7 +44,7 @@ Answer is_registered(const AppHandle& app, const CommandArgs& args) {
   return *registered;
 }
 
-Answer register_scheme(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer register_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).register_scheme(*scheme); !done)
@@ -54,7 +52,7 @@ Answer register_scheme(const AppHandle& app, const CommandArgs& args) {
   return nullptr;
 }
 
-Answer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).unregister_scheme(*scheme); !done)

@@ -11,14 +11,12 @@
 namespace trellis::plugins::opener::commands {
 namespace {
 
-using Answer = std::expected<Json, CommandError>;
-
-Answer answer(const std::expected<void, Error>& done) {
+CommandAnswer answer(const std::expected<void, Error>& done) {
   if (!done) return failed(done.error());
   return Json();
 }
 
-Answer open_url(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer open_url(const AppHandle& app, const CommandArgs& args) {
   auto url = args.required_string("url");
   if (!url) return failed(std::move(url.error()));
   auto with = args.optional_string("with");
@@ -36,7 +34,7 @@ Answer open_url(const AppHandle& app, const CommandArgs& args) {
   return answer(opener(app).open_url(*url, std::nullopt));
 }
 
-Answer open_path(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer open_path(const AppHandle& app, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   auto with = args.optional_string("with");
@@ -44,7 +42,7 @@ Answer open_path(const AppHandle& app, const CommandArgs& args) {
   return answer(opener(app).open_path(*path, std::move(*with)));
 }
 
-Answer reveal_item_in_dir(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer reveal_item_in_dir(const AppHandle& app, const CommandArgs& args) {
   auto path = args.required_string("path");
   if (!path) return failed(std::move(path.error()));
   return answer(opener(app).reveal_item_in_dir(*path));

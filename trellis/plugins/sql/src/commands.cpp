@@ -32,7 +32,7 @@ std::expected<Query, CommandError> query_of(const CommandArgs& args) {
   return Query{std::move(*text), std::move(*values)};
 }
 
-std::expected<Json, CommandError> load(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer load(const AppHandle& app, const CommandArgs& args) {
   auto db = args.required_string("db");
   if (!db) return failed(std::move(db.error()));
   auto loaded = app.state<Connections>().load(*db, app.config().identifier);
@@ -40,7 +40,7 @@ std::expected<Json, CommandError> load(const AppHandle& app, const CommandArgs& 
   return Json(*db);
 }
 
-std::expected<Json, CommandError> execute(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer execute(const AppHandle& app, const CommandArgs& args) {
   auto query = query_of(args);
   if (!query) return std::unexpected(std::move(query.error()));
   auto connection = connection_for(app, args);
@@ -50,7 +50,7 @@ std::expected<Json, CommandError> execute(const AppHandle& app, const CommandArg
   return Json::array({result->rows_affected, result->last_insert_id});
 }
 
-std::expected<Json, CommandError> select(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer select(const AppHandle& app, const CommandArgs& args) {
   auto query = query_of(args);
   if (!query) return std::unexpected(std::move(query.error()));
   auto connection = connection_for(app, args);
@@ -58,7 +58,7 @@ std::expected<Json, CommandError> select(const AppHandle& app, const CommandArgs
   return (*connection)->select(query->text, query->values);
 }
 
-std::expected<Json, CommandError> close(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer close(const AppHandle& app, const CommandArgs& args) {
   auto db = args.optional_string("db");
   if (!db) return failed(std::move(db.error()));
   const Connections& connections = app.state<Connections>();

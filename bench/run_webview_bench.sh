@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset default > /dev/null
+cmake --preset default -DCORVANE_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build --preset default --target corvane-os-bench bare-webkit -j4 > /dev/null
 origin=$(sed -n 's/^CORVANE_BENCH_ORIGIN:STRING=//p' build/CMakeCache.txt)
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \

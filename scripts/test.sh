@@ -7,8 +7,11 @@ cd "$(dirname "$0")/.."
 
 for preset in default asan; do
   echo "== $preset: configure, build, test"
-  cmake --preset "$preset"
+  # The benchmarks are built too, so that they keep compiling.
+  cmake --preset "$preset" -DCORVANE_BUILD_BENCHMARKS=ON
   cmake --build --preset "$preset"
+  # Every test but the end-to-end ones counts on its first run.
+  ctest --preset "$preset" --label-exclude '^e2e$'
   # End-to-end tests drive a real window under Xvfb; one that fails is run once more before it counts.
-  ctest --preset "$preset" --repeat until-pass:2
+  ctest --preset "$preset" --label-regex '^e2e$' --repeat until-pass:2
 done

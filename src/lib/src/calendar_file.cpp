@@ -1,15 +1,11 @@
 #include "corvane_os_lib/calendar_file.hpp"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "owner_only_file.hpp"
+#include "trellis/app_paths.hpp"
 #include "trellis/plugins/opener/opener.hpp"
-
-#ifdef __APPLE__
-#include <unistd.h>
-#endif
 
 namespace corvane_os_lib {
 namespace {
@@ -18,17 +14,6 @@ bool kept(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_';
 }
-
-#ifdef __APPLE__
-std::optional<std::string> per_user_temporary_directory() {
-  const std::size_t size = confstr(_CS_DARWIN_USER_TEMP_DIR, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::string directory(size, '\0');
-  if (confstr(_CS_DARWIN_USER_TEMP_DIR, directory.data(), size) == 0) return std::nullopt;
-  directory.resize(size - 1);  // without the terminating NUL
-  return directory;
-}
-#endif
 
 std::string join(std::string directory, std::string_view name) {
   if (!directory.empty() && directory.back() != '/') directory.push_back('/');
@@ -54,18 +39,10 @@ std::string choose_file_name(std::string filtered) {
   return std::string(default_calendar_file_name);
 }
 
-std::string temporary_directory() {
-  if (const char* tmpdir = std::getenv("TMPDIR")) return tmpdir;
-#ifdef __APPLE__
-  if (auto directory = per_user_temporary_directory()) return std::move(*directory);
-#endif
-  return "/tmp";
-}
-
 std::expected<void, std::string> save_and_open_ics(const trellis::AppHandle& app,
                                                    std::string content, std::string filename) {
   const std::string path =
-      join(temporary_directory(), choose_file_name(filter_file_name(filename)));
+      join(trellis::temporary_directory(), choose_file_name(filter_file_name(filename)));
   if (auto written = detail::write_owner_only_file(path, content); !written) {
     return std::unexpected(written.error().message());
   }

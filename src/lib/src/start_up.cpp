@@ -1,7 +1,5 @@
 #include "start_up.hpp"
 
-#include <cstdlib>
-
 #include "corvane_os_lib/app_command_handler.hpp"
 #include "corvane_os_lib/menu_bar.hpp"
 #include "corvane_os_lib/settings_route.hpp"
@@ -39,9 +37,8 @@ trellis::AppBuilder assemble_builder() {
 
 void run_application(trellis::AppBuilder builder, const trellis::RuntimeFactory& make_runtime,
                      trellis::ApplicationContext context) {
-  auto ran = std::move(builder).run(make_runtime, std::move(context));
-  if (!ran) trellis::exit_with_failure("error while running Corvane OS: " + ran.error().debug());
-  std::exit(0);
+  const trellis::Error failure = std::move(builder).run(make_runtime, std::move(context));
+  trellis::exit_with_failure("error while running Corvane OS: " + failure.debug());
 }
 
 }  // namespace corvane_os_lib

@@ -19,6 +19,7 @@
 #include "corvane_os_lib/calendar_file.hpp"
 #include "corvane_os_lib/context_thread.hpp"
 #include "test_desktop.hpp"
+#include "trellis/app_paths.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/opener/opener.hpp"
 #include "trellis/unique_fd.hpp"
@@ -218,7 +219,7 @@ TEST_F(CalendarFileTest, TheTemporaryDirectoryComesFromTmpdir) {
   // Unset: "/tmp" on this system.
   unsetenv("TMPDIR");
   const std::string name = "corvane-test-" + std::to_string(getpid()) + ".ics";
-  EXPECT_EQ(temporary_directory(), "/tmp");
+  EXPECT_EQ(trellis::temporary_directory(), "/tmp");
   EXPECT_EQ(save("unset", name), answered_null);
   EXPECT_EQ(read_file(fs::path("/tmp") / name), "unset");
   EXPECT_TRUE(desktop_->wait_for("/tmp/" + name));

@@ -1,11 +1,11 @@
 #include "emitter.hpp"
 
-#include <cctype>
 #include <cstdint>
 #include <sstream>
 
 #include "cpp_text.hpp"
 #include "perfect_hash_builder.hpp"
+#include "trellis/ascii_case.hpp"
 
 namespace trellis::codegen {
 namespace {
@@ -133,9 +133,7 @@ std::string entries(Writer& writer, const std::map<std::string, std::vector<Entr
 }
 
 std::string constant_name(const std::string& setting) {
-  std::string out;
-  for (const char c : setting) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return ascii_lower(setting);
 }
 
 }  // namespace
@@ -217,7 +215,7 @@ Result<EmittedFiles> emit(const GeneratedContext& context, const std::string& na
   }
   out << "    default:\n      break;\n  }\n  return settings;\n}\n\n";
 
-  const Version& version = app.version;
+  const SemanticVersion& version = app.version;
   out << "constexpr trellis::codegen::ContextTables tables{\n"
       << "    .product_name = " << cpp_string(app.product_name) << ",\n"
       << "    .version_text = " << cpp_string(app.version_text) << ",\n"

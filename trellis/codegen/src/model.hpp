@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "trellis/semantic_version.hpp"
+
 // What the generator reads and works out, before it writes anything.
 namespace trellis::codegen {
 
@@ -56,11 +58,6 @@ struct Resolved {
   std::map<std::string, std::pair<Json, Json>> plugin_scopes;  // allow and deny arrays
 };
 
-struct Version {
-  std::uint64_t major = 0, minor = 0, patch = 0;
-  std::string pre_release, build_metadata;
-};
-
 // One field of a window's settings as the generated code sets it.
 struct WindowField {
   std::string member;      // member of trellis::WindowSettings
@@ -75,7 +72,7 @@ struct Asset {
 struct Application {
   std::string product_name;
   std::string version_text;
-  Version version;
+  SemanticVersion version;
   std::string identifier;
   std::vector<std::vector<WindowField>> windows;
   std::optional<std::string> csp;

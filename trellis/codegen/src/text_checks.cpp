@@ -78,8 +78,8 @@ bool is_reverse_domain(std::string_view text) {
   return labels >= 2;
 }
 
-Result<Version> parse_version(std::string_view text) {
-  Version version;
+Result<SemanticVersion> parse_version(std::string_view text) {
+  SemanticVersion version;
   std::string_view rest = text;
   if (const auto plus = rest.find('+'); plus != std::string_view::npos) {
     version.build_metadata = std::string(rest.substr(plus + 1));

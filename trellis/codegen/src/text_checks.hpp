@@ -13,6 +13,6 @@ bool is_http_url(std::string_view text);
 bool is_http_origin(std::string_view text);
 // Dot-separated labels of ASCII letters, digits and "-", at least two of them.
 bool is_reverse_domain(std::string_view text);
-Result<Version> parse_version(std::string_view text);
+Result<SemanticVersion> parse_version(std::string_view text);
 
 }  // namespace trellis::codegen

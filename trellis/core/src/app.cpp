@@ -201,7 +201,6 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   // The builder carries no menu of its own: the default bar stands until the setup step replaces
   // it.
   detail::install_menu_snapshot(app.handle(), default_menu(state->context.package_info));
-  if (state->context.assets) state->context.assets->setup();
   if (auto result = state->plugins.setup_all(app.handle(), state->context.config.plugins);
       !result) {
     return std::unexpected(std::move(result.error()));
@@ -209,13 +208,12 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   return app;
 }
 
-std::expected<void, Error> AppBuilder::run(const RuntimeFactory& make_runtime,
-                                           ApplicationContext context) && {
+Error AppBuilder::run(const RuntimeFactory& make_runtime, ApplicationContext context) && {
   auto runtime = make_runtime(context.config);
-  if (!runtime) return std::unexpected(std::move(runtime.error()));
+  if (!runtime) return std::move(runtime.error());
   Runtime& loop = **runtime;
   auto app = std::move(*this).build(std::move(*runtime), std::move(context));
-  if (!app) return std::unexpected(std::move(app.error()));
+  if (!app) return std::move(app.error());
   // `app` stays on this frame for the life of the process: the loop never returns.
   loop.run([&app] {
     if (auto result = app->ready(); !result)

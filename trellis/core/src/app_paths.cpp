@@ -3,8 +3,23 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __APPLE__
+#include <unistd.h>
+#endif
+
 namespace trellis {
 namespace {
+
+#ifdef __APPLE__
+std::optional<std::string> per_user_temporary_directory() {
+  const std::size_t size = confstr(_CS_DARWIN_USER_TEMP_DIR, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::string directory(size, '\0');
+  if (confstr(_CS_DARWIN_USER_TEMP_DIR, directory.data(), size) == 0) return std::nullopt;
+  directory.resize(size - 1);  // without the terminating NUL
+  return directory;
+}
+#endif
 
 std::expected<std::filesystem::path, Error> home() {
   const char* home = std::getenv("HOME");
@@ -38,6 +53,14 @@ std::expected<std::filesystem::path, Error> app_dir(const char* variable, const 
 }
 
 }  // namespace
+
+std::string temporary_directory() {
+  if (const char* tmpdir = std::getenv("TMPDIR")) return tmpdir;
+#ifdef __APPLE__
+  if (auto directory = per_user_temporary_directory()) return std::move(*directory);
+#endif
+  return "/tmp";
+}
 
 std::expected<std::filesystem::path, Error> app_config_dir(std::string_view identifier) {
   return app_dir("XDG_CONFIG_HOME", ".config", identifier);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "test_context.hpp"
 #include "trellis/headless/command_case.hpp"
@@ -178,6 +180,28 @@ TEST_F(BaseDirectoryTest, DirectoriesResolveByNumberOrName) {
       {"plugin:path|resolve_directory", R"({"directory": "font"})",
        answers(in_home("/.local/share/fonts"))},
   });
+}
+
+// The temporary directory is the process's one, as the calendar files use it: TMPDIR as it is
+// (not tested, as no other directory is), else "/tmp"; set but empty, it names no directory.
+TEST_F(BaseDirectoryTest, TheTemporaryDirectoryComesFromTmpdir) {
+  const char* given = std::getenv("TMPDIR");
+  const std::optional<std::string> before =
+      given ? std::optional<std::string>(given) : std::nullopt;
+  const std::string absent = (root / "absent").string();
+  ::setenv("TMPDIR", absent.c_str(), 1);
+  expect_rows({
+      {"plugin:path|resolve_directory", R"({"directory": "temp"})", answers(Json(absent).dump())},
+      {"plugin:path|resolve_directory", R"({"directory": 12, "path": "x.ics"})",
+       answers(Json(absent + "/x.ics").dump())},
+  });
+  ::setenv("TMPDIR", "", 1);
+  expect_rows({{"plugin:path|resolve_directory", R"({"directory": "temp"})",
+                fails("no temp directory: TMPDIR is empty")}});
+  ::unsetenv("TMPDIR");
+  expect_rows(
+      {{"plugin:path|resolve_directory", R"({"directory": "temp"})", answers(R"("/tmp")")}});
+  if (before) ::setenv("TMPDIR", before->c_str(), 1);
 }
 
 TEST_F(BaseDirectoryTest, DirectoriesThisDesktopLacksAndBadNamesAreRefused) {

@@ -10,6 +10,7 @@
 #include "test_context.hpp"
 #include "trellis/headless/command_case.hpp"
 #include "trellis/headless/headless_app.hpp"
+#include "trellis/invoke_body.hpp"
 
 namespace trellis {
 namespace {
@@ -140,6 +141,17 @@ TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
   EXPECT_EQ(call("plugin:image|from_path", R"({"path": "icons/tray.png"})"),
             fails("the image file `icons/tray.png` is not an absolute path"));
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+}
+
+// An image file is read whole, so it may be as large as a call's body and no larger.
+TEST_F(ResourceAreasTest, AnImageFileBeyondTheBodyLimitIsRefused) {
+  const auto data = root / ".local/share/example.corvane.desktop";
+  const auto largest = write_file(data / "largest.png", std::string(max_invoke_body_bytes, 'x'));
+  EXPECT_EQ(call("plugin:image|from_path", path_args(largest)), answers("1"));
+  EXPECT_EQ(decoded.size(), max_invoke_body_bytes);
+  const auto beyond = write_file(data / "beyond.png", std::string(max_invoke_body_bytes + 1, 'x'));
+  EXPECT_EQ(call("plugin:image|from_path", path_args(beyond)),
+            fails("the image file `" + beyond.string() + "` is larger than 16 MiB"));
 }
 
 // Another process swaps the file under the name for a link to a file outside, and back, while the

@@ -151,13 +151,12 @@ TEST(StartUpDeathTest, AReservedPluginNameStopsTheProcess) {
 }
 
 TEST(StartUp, ARuntimeThatCannotStartFailsTheRun) {
-  auto ran = AppBuilder().run(
+  const Error failure = AppBuilder().run(
       [](const ApplicationConfiguration&) -> std::expected<std::unique_ptr<Runtime>, Error> {
         return std::unexpected(Error("cannot open the display ``", R"(DisplayUnavailable(""))"));
       },
       testing::context_with_main_window());
-  ASSERT_FALSE(ran);
-  EXPECT_EQ(ran.error().debug(), R"(DisplayUnavailable(""))");
+  EXPECT_EQ(failure.debug(), R"(DisplayUnavailable(""))");
 }
 
 TEST(Menu, TheDefaultBarHasTheApplicationSubmenuEditAndWindow) {

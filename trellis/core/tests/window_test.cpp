@@ -96,9 +96,28 @@ TEST_F(WindowTest, ThePageSetsAndReadsTheTheme) {
                                                     "set_theme dark"}));
 }
 
+// Every area looks a command up in its table, whole and byte for byte: names a letter, a case or a
+// byte away from one of its own are not found.
 TEST_F(WindowTest, AreaCommandsOutsideTheTableAreNotFound) {
-  EXPECT_EQ(app->call({"plugin:window|close"}), InvokeResponse::reject_text("Command close not found"));
-  EXPECT_EQ(app->call({"plugin:nowhere|close"}), InvokeResponse::reject_text("Command plugin:nowhere|close not found"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"plugin:window|close", "Command close not found"},
+      {"plugin:window|Theme", "Command Theme not found"},
+      {"plugin:event|listen ", "Command listen  not found"},
+      {"plugin:event|emitTo", "Command emitTo not found"},
+      {"plugin:menu|new_", "Command new_ not found"},
+      {"plugin:menu|set_tex", "Command set_tex not found"},
+      {"plugin:menu|", "Command  not found"},
+      {"plugin:app|versio", "Command versio not found"},
+      {"plugin:path|Join", "Command Join not found"},
+      {"plugin:image|size\n", "Command size\n not found"},
+      {"plugin:resources|closed", "Command closed not found"},
+      {"plugin:tray|New", "Command New not found"},
+      {"plugin:webview|get_all_windows", "Command get_all_windows not found"},
+      {"plugin:nowhere|close", "Command plugin:nowhere|close not found"},
+  };
+  for (const auto& [key, message] : cases) {
+    EXPECT_EQ(app->call({key}), InvokeResponse::reject_text(message)) << key;
+  }
 }
 
 }  // namespace

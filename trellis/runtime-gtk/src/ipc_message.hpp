@@ -9,9 +9,6 @@
 
 namespace trellis::gtk {
 
-// A call's body larger than this is refused unread.
-inline constexpr std::size_t max_ipc_body_size = 16 * 1024 * 1024;
-
 // What the ipc scheme answers: an HTTP status and JSON text written by the JSON library.
 struct IpcReply {
   int status = 200;

@@ -8,6 +8,7 @@
 #include "trellis/call_origin.hpp"
 #include "trellis/callback_guard.hpp"
 #include "trellis/glib/holders.hpp"
+#include "trellis/invoke_body.hpp"
 
 namespace trellis::gtk {
 namespace {
@@ -53,8 +54,8 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
 }
 
 bool append_checked(BodyRead& read, const char* data, std::size_t size) {
-  if (read.body.size() + size > max_ipc_body_size) {
-    finish_call(*read.call, refusal(413, "IPC request body is larger than 16 MiB"));
+  if (read.body.size() + size > max_invoke_body_bytes) {
+    finish_call(*read.call, refusal(413, larger_than_body_limit("IPC request body")));
     return false;
   }
   read.body.append(data, size);

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
       return std::unexpected(trellis::Error("no menu bar"));
     });
   }
-  auto ran = std::move(builder).run(&trellis::gtk::create_runtime, std::move(context));
-  trellis::exit_with_failure("error while running the probe: " + ran.error().debug());
+  const trellis::Error failure =
+      std::move(builder).run(&trellis::gtk::create_runtime, std::move(context));
+  trellis::exit_with_failure("error while running the probe: " + failure.debug());
 }

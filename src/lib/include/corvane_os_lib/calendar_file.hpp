@@ -17,13 +17,10 @@ std::string filter_file_name(std::string_view wished);
 // default name.
 std::string choose_file_name(std::string filtered);
 
-// TMPDIR when set (even to nothing), else the system's per-user temporary directory where there is
-// one, else "/tmp".
-std::string temporary_directory();
-
-// Writes the calendar text under the chosen name in the temporary directory, replacing a file of
-// that name, and hands the file to the desktop's default application. The error is the text the
-// page receives. The file stays, whatever the outcome.
+// Writes the calendar text under the chosen name in the process's temporary directory
+// (trellis::temporary_directory), replacing a file of that name, and hands the file to the
+// desktop's default application. The error is the text the page receives. The file stays,
+// whatever the outcome.
 std::expected<void, std::string> save_and_open_ics(const trellis::AppHandle& app,
                                                    std::string content, std::string filename);
 

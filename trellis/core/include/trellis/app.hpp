@@ -43,9 +43,10 @@ class AppBuilder {
 
   // The framework's run operation: makes the runtime, builds the application on it and starts the
   // event loop, whose first ready event creates the configured windows and runs the setup step
-  // (a failure there stops the process with "Failed to setup app: " + the error's text). Returns
-  // only with a failure from before the loop started; otherwise the loop ends the process.
-  std::expected<void, Error> run(const RuntimeFactory& make_runtime, ApplicationContext context) &&;
+  // (a failure there stops the process with "Failed to setup app: " + the error's text). Once the
+  // loop runs, the loop ends the process; so it returns only when it failed before that, with the
+  // failure.
+  [[nodiscard]] Error run(const RuntimeFactory& make_runtime, ApplicationContext context) &&;
 
   const std::vector<Plugin>& plugins() const { return plugins_; }
 

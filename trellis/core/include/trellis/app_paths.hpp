@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "trellis/error.hpp"
@@ -23,6 +24,11 @@ std::expected<std::filesystem::path, Error> user_config_dir();
 std::expected<std::filesystem::path, Error> user_data_dir();
 std::expected<std::filesystem::path, Error> user_cache_dir();
 std::expected<std::filesystem::path, Error> home_dir();
+
+// The process's temporary directory: TMPDIR when it is set, used as it is (even when empty); else
+// the per-user temporary directory that the system reports, where it has one (macOS); else "/tmp".
+// It is neither tested nor created.
+std::string temporary_directory();
 
 // The part of `path` below `directory` when `path` lies strictly below it, compared component by
 // component, so that a sibling whose name begins with the directory's is not below it. Both are

@@ -15,7 +15,6 @@ class AssetProvider {
  public:
   virtual ~AssetProvider() = default;
 
-  virtual void setup() {}
   // The asset's bytes, decompressed; nullopt for a path that is not in the table (exact match).
   virtual std::optional<std::string> get(std::string_view path) const = 0;
   virtual std::vector<std::string> paths() const = 0;
@@ -33,8 +32,9 @@ struct AssetResponse {
 // The asset scheme's address of the application's pages.
 inline constexpr std::string_view asset_origin = "trellis://localhost";
 
-// The asset at `path` ("/" serves "/index.html") with its MIME type and, for pages, the
-// content-security policy of the security settings with the page's hashes added.
+// The asset at `path` ("/" serves "/index.html") with its MIME type, taken from its extension. An
+// HTML page also gets a Content-Security-Policy header holding the security settings' policy as
+// configured, when there is one; nothing else is added to the policy or the response.
 std::optional<AssetResponse> serve_asset(const AssetProvider& assets, const SecuritySettings& security,
                                          std::string_view path);
 

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <exception>
 #include <expected>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -44,11 +45,23 @@ InvokeResponse answer_of(const Result& result) {
   }
 }
 
+// The answer that `body` (() -> InvokeResponse) gives; an exception that leaves it becomes the
+// error answer with the exception's text. Every command of a table, a task's or a core area's, is
+// run through here, so that no exception crosses into the bridge.
+template <class Body>
+InvokeResponse guarded_answer(Body&& body) {
+  try {
+    return std::invoke(std::forward<Body>(body));
+  } catch (const std::exception& error) {
+    return InvokeResponse::reject_text(error.what());
+  }
+}
+
 }  // namespace detail
 
 // Runs one command as a detached task on the application's asynchronous runtime and settles the
 // call with its one answer. `body` is (const AppHandle& app, const CommandArgs& args) ->
-// InvokeResponse. Exceptions never cross into the bridge: they become the error answer.
+// InvokeResponse; an exception it throws becomes the error answer.
 // `plugin` names the plug-in and must outlive the task (a constant).
 template <class Body>
 void spawn_command_task(std::string_view plugin, Invocation& invocation, Body body) {
@@ -56,13 +69,9 @@ void spawn_command_task(std::string_view plugin, Invocation& invocation, Body bo
   runtime.spawn([plugin, invocation = std::move(invocation), body = std::move(body)]() mutable {
     InvokeResponse answer;
     {
-      AppHandle app = invocation.webview.app;
-      try {
-        const CommandArgs args(plugin, invocation.command, invocation.payload);
-        answer = body(std::as_const(app), args);
-      } catch (const std::exception& error) {
-        answer = InvokeResponse::reject_text(error.what());
-      }
+      const AppHandle app = invocation.webview.app;
+      const CommandArgs args(plugin, invocation.command, invocation.payload);
+      answer = detail::guarded_answer([&] { return body(app, args); });
     }
     invocation.payload = Json();
     std::vector<AllowedCommand>().swap(invocation.acl);

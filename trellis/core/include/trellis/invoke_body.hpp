@@ -9,8 +9,13 @@
 
 namespace trellis {
 
-// The largest request body the bridge reads; larger calls are refused before parsing.
-inline constexpr std::size_t max_invoke_body_bytes = 16 * 1024 * 1024;
+// The largest request body the bridge reads; larger calls are refused before parsing. What a
+// command reads whole on the page's behalf (an image file) is held to the same size.
+inline constexpr std::size_t max_invoke_body_mib = 16;
+inline constexpr std::size_t max_invoke_body_bytes = max_invoke_body_mib * 1024 * 1024;
+
+// `what` + " is larger than 16 MiB": the refusal of what goes beyond that limit.
+std::string larger_than_body_limit(std::string_view what);
 
 // Turns a call's body into its payload: "application/octet-stream" gives raw bytes, anything else
 // is read as JSON (an empty body is an empty object). Gives the refusal's text for an oversized or

@@ -9,48 +9,48 @@ namespace {
 
 constexpr std::string_view area_name = "app";
 
-InvokeResponse version(const Invocation& call, const CommandArgs&) {
-  return answer(call.webview.app.package_info().version.text());
+CommandAnswer version(const Invocation& call, const CommandArgs&) {
+  return call.webview.app.package_info().version.text();
 }
 
-InvokeResponse name(const Invocation& call, const CommandArgs&) {
-  return answer(call.webview.app.package_info().name);
+CommandAnswer name(const Invocation& call, const CommandArgs&) {
+  return call.webview.app.package_info().name;
 }
 
-InvokeResponse trellis_version(const Invocation&, const CommandArgs&) {
-  return answer(std::string(framework_version()));
+CommandAnswer trellis_version(const Invocation&, const CommandArgs&) {
+  return std::string(framework_version());
 }
 
-InvokeResponse identifier(const Invocation& call, const CommandArgs&) {
-  return answer(call.webview.app.config().identifier);
+CommandAnswer identifier(const Invocation& call, const CommandArgs&) {
+  return call.webview.app.config().identifier;
 }
 
 // The program runs as built, from no package of any format, so it reports none.
-InvokeResponse bundle_type(const Invocation&, const CommandArgs&) {
-  return null_answer();
+CommandAnswer bundle_type(const Invocation&, const CommandArgs&) {
+  return nullptr;
 }
 
-InvokeResponse supports_multiple_windows(const Invocation&, const CommandArgs&) {
-  return answer(true);
+CommandAnswer supports_multiple_windows(const Invocation&, const CommandArgs&) {
+  return true;
 }
 
-InvokeResponse register_listener(const Invocation& call, const CommandArgs& args) {
+CommandAnswer register_listener(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
-  if (!event) return rejected(event.error());
+  if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
-  if (!handler) return rejected(handler.error());
+  if (!handler) return failed(std::move(handler.error()));
   const auto id = call.webview.app.internals().events.listen(app_event_name(*event),
                                                              call.webview.label, *handler);
-  return answer(id);
+  return id;
 }
 
-InvokeResponse remove_listener(const Invocation& call, const CommandArgs& args) {
+CommandAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
-  if (!event) return rejected(event.error());
+  if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("id");
-  if (!id) return rejected(id.error());
+  if (!id) return failed(std::move(id.error()));
   call.webview.app.internals().events.unlisten(app_event_name(*event), *id);
-  return null_answer();
+  return nullptr;
 }
 
 constexpr AreaCommand commands[] = {

@@ -11,27 +11,15 @@ bool handle_area_call(std::string_view area, std::span<const AreaCommand> table,
   auto entry = std::ranges::find(table, std::string_view(call.command), &AreaCommand::name);
   if (entry == table.end()) return false;
   const CommandArgs args(area, call.command, call.payload);
-  InvokeResponse response;
-  try {
-    response = entry->run(call, args);
-  } catch (const std::exception& error) {
-    response = InvokeResponse::reject_text(error.what());
-  }
-  call.reply.respond(std::move(response));
+  call.reply.respond(guarded_answer([&] { return answer_of(entry->run(call, args)); }));
   return true;
 }
 
 Plugin area_plugin(std::string_view area, std::span<const AreaCommand> table) {
-  auto plugin = PluginBuilder(std::string(area))
-                    .invoke_handler([area, table](Invocation& call) {
-                      return handle_area_call(area, table, call);
-                    })
-                    .build();
-  return std::move(*plugin);
-}
-
-InvokeResponse answer(const Json& value) {
-  return answer_of(value);
+  return build_or_exit(
+      std::move(PluginBuilder(std::string(area)).invoke_handler([area, table](Invocation& call) {
+        return handle_area_call(area, table, call);
+      })));
 }
 
 std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args) {

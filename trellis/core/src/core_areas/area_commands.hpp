@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "trellis/argument_reader.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/invocation.hpp"
 #include "trellis/json.hpp"
 #include "trellis/plugin.hpp"
@@ -15,22 +16,13 @@ namespace trellis::detail {
 // One command of a core area, answered at once on the calling thread.
 struct AreaCommand {
   std::string_view name;
-  InvokeResponse (*run)(const Invocation& call, const CommandArgs& args);
+  CommandAnswer (*run)(const Invocation& call, const CommandArgs& args);
 };
 
 // The handler of a core area over its table: answers a command of the table, leaves others alone.
 bool handle_area_call(std::string_view area, std::span<const AreaCommand> table, Invocation& call);
 // The area's plug-in over its table.
 Plugin area_plugin(std::string_view area, std::span<const AreaCommand> table);
-
-// The value, written as JSON text by the JSON library.
-InvokeResponse answer(const Json& value);
-inline InvokeResponse null_answer() {
-  return InvokeResponse::resolve("null");
-}
-inline InvokeResponse rejected(const InvalidArgs& error) {
-  return InvokeResponse::reject_text(error.text);
-}
 
 // `event`, a valid event name.
 std::expected<std::string, InvalidArgs> read_event_name(const CommandArgs& args);

@@ -120,10 +120,10 @@ std::expected<std::filesystem::path, Error> resolve_base_directory(BaseDirectory
     case BaseDirectory::resource:
       return not_here(directory, "the application's resources are compiled into the program");
     case BaseDirectory::temp: {
-      std::error_code error;
-      auto temp = std::filesystem::temp_directory_path(error);
-      if (error) return not_here(directory, error.message());
-      return temp;
+      std::string temp = temporary_directory();
+      // A relative answer would name a different place from each working directory.
+      if (temp.empty()) return not_here(directory, "TMPDIR is empty");
+      return Path(std::move(temp));
     }
     case BaseDirectory::app_config:
       return app_config_dir(identifier);

@@ -19,62 +19,52 @@ std::optional<std::string> read_target(const Json& target) {
   return std::nullopt;
 }
 
-InvokeResponse listen(const Invocation& call, const CommandArgs& args) {
+CommandAnswer listen(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
-  if (!event) return rejected(event.error());
+  if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
-  if (!handler) return rejected(handler.error());
-  const auto id = call.webview.app.internals().events.listen(std::move(*event), call.webview.label, *handler);
-  return InvokeResponse::resolve(std::to_string(id));
+  if (!handler) return failed(std::move(handler.error()));
+  return call.webview.app.internals().events.listen(std::move(*event), call.webview.label,
+                                                    *handler);
 }
 
-InvokeResponse unlisten(const Invocation& call, const CommandArgs& args) {
+CommandAnswer unlisten(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
-  if (!event) return rejected(event.error());
+  if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("eventId");
-  if (!id) return rejected(id.error());
+  if (!id) return failed(std::move(id.error()));
   call.webview.app.internals().events.unlisten(*event, *id);
-  return null_answer();
+  return nullptr;
 }
 
-InvokeResponse emit(const Invocation& call, const CommandArgs& args, bool to_target) {
+template <bool ToTarget>
+CommandAnswer emit(const Invocation& call, const CommandArgs& args) {
   auto event = read_event_name(args);
-  if (!event) return rejected(event.error());
+  if (!event) return failed(std::move(event.error()));
   auto payload = args.optional_value("payload");
-  if (!payload) return rejected(payload.error());
+  if (!payload) return failed(std::move(payload.error()));
   std::optional<std::string> target;
-  if (to_target) {
+  if constexpr (ToTarget) {
     auto value = args.optional_value("target");
-    if (!value) return rejected(value.error());
+    if (!value) return failed(std::move(value.error()));
     target = read_target(*value);
   }
   auto sent = emit_event(call.webview.app, target, *event, *payload);
-  if (!sent) return InvokeResponse::reject_text(sent.error().text());
-  return null_answer();
+  if (!sent) return failed(sent.error());
+  return nullptr;
 }
 
-bool handle(Invocation& call) {
-  const CommandArgs args(area_name, call.command, call.payload);
-  std::optional<InvokeResponse> answer;
-  if (call.command == "listen") {
-    answer = listen(call, args);
-  } else if (call.command == "unlisten") {
-    answer = unlisten(call, args);
-  } else if (call.command == "emit") {
-    answer = emit(call, args, false);
-  } else if (call.command == "emit_to") {
-    answer = emit(call, args, true);
-  }
-  if (!answer) return false;
-  call.reply.respond(std::move(*answer));
-  return true;
-}
+constexpr AreaCommand commands[] = {
+    {"listen", &listen},
+    {"unlisten", &unlisten},
+    {"emit", &emit<false>},
+    {"emit_to", &emit<true>},
+};
 
 }  // namespace
 
 Plugin event_area() {
-  auto area = PluginBuilder(std::string(area_name)).invoke_handler(&handle).build();
-  return std::move(*area);
+  return area_plugin(area_name, commands);
 }
 
 }  // namespace trellis::detail

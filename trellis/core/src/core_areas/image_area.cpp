@@ -20,8 +20,6 @@ namespace trellis::detail {
 namespace {
 
 constexpr std::string_view area_name = "image";
-// An image file is read whole; no larger than a call's body may be.
-constexpr std::uintmax_t max_file_bytes = max_invoke_body_bytes;
 
 std::expected<std::uint8_t, std::string> read_byte(const Json& value) {
   if (!value.is_number_integer()) return std::unexpected(invalid_type_message(value, "u8"));
@@ -38,39 +36,38 @@ std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandAr
   return args.required_records(key, &read_byte);
 }
 
-InvokeResponse added(const Invocation& call, DecodedImage image) {
-  return answer(call.webview.app.internals().resources.add(
-      std::make_shared<ImageResource>(std::move(image))));
+CommandAnswer added(const Invocation& call, DecodedImage image) {
+  return call.webview.app.internals().resources.add(
+      std::make_shared<ImageResource>(std::move(image)));
 }
 
-InvokeResponse decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
+CommandAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
   auto image = call.webview.app.runtime().decode_image(bytes);
-  if (!image) return InvokeResponse::reject_text(image.error().text());
+  if (!image) return failed(image.error());
   return added(call, std::move(*image));
 }
 
-InvokeResponse new_image(const Invocation& call, const CommandArgs& args) {
+CommandAnswer new_image(const Invocation& call, const CommandArgs& args) {
   auto rgba = read_bytes(args, "rgba");
-  if (!rgba) return rejected(rgba.error());
+  if (!rgba) return failed(std::move(rgba.error()));
   auto width = args.required_u32("width");
-  if (!width) return rejected(width.error());
+  if (!width) return failed(std::move(width.error()));
   auto height = args.required_u32("height");
-  if (!height) return rejected(height.error());
-  if (*width == 0 || *height == 0)
-    return InvokeResponse::reject_text("an image is at least 1 pixel wide and high");
+  if (!height) return failed(std::move(height.error()));
+  if (*width == 0 || *height == 0) return failed("an image is at least 1 pixel wide and high");
   // Each factor is below 2^32, so the product of the two fits; the byte count might not.
   const std::uint64_t pixels = std::uint64_t{*width} * *height;
   if (rgba->size() % 4 != 0 || rgba->size() / 4 != pixels) {
-    return InvokeResponse::reject_text("the RGBA data holds " + std::to_string(rgba->size()) +
-                                       " bytes, not 4 for each of the " + std::to_string(*width) +
-                                       " x " + std::to_string(*height) + " pixels");
+    return failed("the RGBA data holds " + std::to_string(rgba->size()) +
+                  " bytes, not 4 for each of the " + std::to_string(*width) + " x " +
+                  std::to_string(*height) + " pixels");
   }
   return added(call, DecodedImage{std::move(*rgba), *width, *height});
 }
 
-InvokeResponse from_bytes(const Invocation& call, const CommandArgs& args) {
+CommandAnswer from_bytes(const Invocation& call, const CommandArgs& args) {
   auto bytes = read_bytes(args, "bytes");
-  if (!bytes) return rejected(bytes.error());
+  if (!bytes) return failed(std::move(bytes.error()));
   return decoded(call, *bytes);
 }
 
@@ -127,29 +124,31 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std:
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > max_file_bytes) return std::unexpected(quoted + " is larger than 16 MiB");
+    // Read whole, so no larger than a call's body may be.
+    if (bytes.size() > max_invoke_body_bytes)
+      return std::unexpected(larger_than_body_limit(quoted));
   }
   return bytes;
 }
 
-InvokeResponse from_path(const Invocation& call, const CommandArgs& args) {
+CommandAnswer from_path(const Invocation& call, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return rejected(path.error());
+  if (!path) return failed(std::move(path.error()));
   auto bytes = read_image_file(*path, call.webview.app.config().identifier);
-  if (!bytes) return InvokeResponse::reject_text(bytes.error());
+  if (!bytes) return failed(bytes.error());
   return decoded(call, *bytes);
 }
 
-InvokeResponse rgba(const Invocation& call, const CommandArgs& args) {
+CommandAnswer rgba(const Invocation& call, const CommandArgs& args) {
   auto image = read_resource<ImageResource>(call, args, "an image");
-  if (!image) return InvokeResponse::reject_text(image.error());
-  return answer((*image)->image.rgba);
+  if (!image) return failed(image.error());
+  return (*image)->image.rgba;
 }
 
-InvokeResponse size(const Invocation& call, const CommandArgs& args) {
+CommandAnswer size(const Invocation& call, const CommandArgs& args) {
   auto image = read_resource<ImageResource>(call, args, "an image");
-  if (!image) return InvokeResponse::reject_text(image.error());
-  return answer(Json{{"width", (*image)->image.width}, {"height", (*image)->image.height}});
+  if (!image) return failed(image.error());
+  return Json{{"width", (*image)->image.width}, {"height", (*image)->image.height}};
 }
 
 constexpr AreaCommand commands[] = {

@@ -1,25 +1,26 @@
 // The page's menu commands. Entities travel as resource ids (rid numbers of the menu registry);
 // arguments are flat objects:
-//   new                 {kind, id?, text?, enabled?, checked?, accelerator?, item?, icon?, items?:
-//   [rid]}
-//                       -> [rid, id]; kind: "Menu" | "Submenu" | "MenuItem" | "Predefined" |
-//                       "Check" | "Icon"; item (Predefined): "About", "Separator", "Services",
-//                       "Hide", "HideOthers", "ShowAll", "Quit", "Undo", "Redo", "Cut", "Copy",
-//                       "Paste", "SelectAll", "Fullscreen", "Minimize", "Maximize", "CloseWindow"
-//   append, prepend     {rid, items: [rid]}          insert {rid, items: [rid], position}
-//   remove              {rid, item: rid}             remove_at {rid, position} -> [rid, kind] |
-//   null items               {rid} -> [[rid, kind]]       get {rid, id} -> [rid, kind] | null text,
-//   is_enabled, is_checked {rid}; set_text {rid, text}; set_enabled {rid, enabled}; set_checked
-//   {rid, checked}; set_accelerator {rid, accelerator: text | null}; set_icon {rid, icon:
-//   icon-theme name | null} popup               {rid, window?, x?, y?}       (window: the calling
-//   one when absent) set_as_app_menu     {rid} -> the bar it replaced, [rid, "Menu"] | null
-//   set_as_window_menu  {rid, window?} -> the window's bar it replaced | null
-//   create_default      {} -> [rid, "Menu"]
+//   new {kind, id?, text?, enabled?, checked?, accelerator?, item?, icon?, items?: [rid]}
+//       -> [rid, id]; kind: "Menu" | "Submenu" | "MenuItem" | "Predefined" | "Check" | "Icon";
+//       item (Predefined): "About", "Separator", "Services", "Hide", "HideOthers", "ShowAll",
+//       "Quit", "Undo", "Redo", "Cut", "Copy", "Paste", "SelectAll", "Fullscreen", "Minimize",
+//       "Maximize", "CloseWindow"
+//   append, prepend {rid, items: [rid]}; insert {rid, items: [rid], position}
+//   remove {rid, item: rid}; remove_at {rid, position} -> [rid, kind] | null
+//   items {rid} -> [[rid, kind]]; get {rid, id} -> [rid, kind] | null
+//   text, is_enabled, is_checked {rid}; set_text {rid, text}; set_enabled {rid, enabled};
+//   set_checked {rid, checked}; set_accelerator {rid, accelerator: text | null};
+//   set_icon {rid, icon: icon-theme name | null}
+//   popup {rid, window?, x?, y?} (window: the calling one when absent)
+//   set_as_app_menu {rid} -> the bar it replaced, [rid, "Menu"] | null
+//   set_as_window_menu {rid, window?} -> the window's bar it replaced | null
+//   create_default {} -> [rid, "Menu"]
 #include <array>
 #include <utility>
 
 #include "../app_state.hpp"
 #include "../core_areas.hpp"
+#include "area_commands.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/menu.hpp"
 
@@ -27,8 +28,6 @@ namespace trellis::detail {
 namespace {
 
 constexpr std::string_view area_name = "menu";
-
-using Answer = std::expected<Json, std::string>;
 
 constexpr std::array<std::pair<std::string_view, PredefinedItem>, 17> predefined_names{{
     {"About", PredefinedItem::about},
@@ -74,30 +73,27 @@ class MenuCall {
   MenuRegistry& menus() const { return app().internals().menus; }
   const CommandArgs& args() const { return args_; }
 
-  std::expected<MenuRef, std::string> entity(std::string_view key = "rid") const {
+  std::expected<MenuRef, CommandError> entity(std::string_view key = "rid") const {
     auto rid = args_.required_u32(key);
-    if (!rid) return std::unexpected(rid.error().text);
+    if (!rid) return failed(std::move(rid.error()));
     MenuRef found = menus().find(*rid);
-    if (!found)
-      return std::unexpected("no menu entity with the resource id " + std::to_string(*rid));
+    if (!found) return failed("no menu entity with the resource id " + std::to_string(*rid));
     return found;
   }
-  std::expected<MenuRef, std::string> menu() const {
+  std::expected<MenuRef, CommandError> menu() const {
     auto found = entity();
     if (found && !(*found)->holds_items()) {
-      return std::unexpected("a " + std::string(menu_kind_name((*found)->kind())) +
-                             " holds no items");
+      return failed("a " + std::string(menu_kind_name((*found)->kind())) + " holds no items");
     }
     return found;
   }
-  std::expected<std::vector<MenuRef>, std::string> items(std::string_view key = "items") const {
+  std::expected<std::vector<MenuRef>, CommandError> items(std::string_view key = "items") const {
     auto rids = args_.required_records(key, &read_rid);
-    if (!rids) return std::unexpected(rids.error().text);
+    if (!rids) return failed(std::move(rids.error()));
     std::vector<MenuRef> found;
     for (std::uint32_t rid : *rids) {
       MenuRef item = menus().find(rid);
-      if (!item)
-        return std::unexpected("no menu entity with the resource id " + std::to_string(rid));
+      if (!item) return failed("no menu entity with the resource id " + std::to_string(rid));
       found.push_back(std::move(item));
     }
     return found;
@@ -116,30 +112,25 @@ class MenuCall {
   const CommandArgs& args_;
 };
 
-template <class T>
-std::string error_of(const std::expected<T, InvalidArgs>& read) {
-  return read.error().text;
-}
-
-Answer make_entity(const MenuCall& call) {
+CommandAnswer make_entity(const MenuCall& call) {
   const CommandArgs& args = call.args();
   auto kind_text = args.required_string("kind");
-  if (!kind_text) return std::unexpected(error_of(kind_text));
+  if (!kind_text) return failed(std::move(kind_text.error()));
   const auto kind =
       std::ranges::find(kind_names, *kind_text, &std::pair<std::string_view, MenuKind>::first);
-  if (kind == kind_names.end()) return std::unexpected("unknown menu kind `" + *kind_text + "`");
+  if (kind == kind_names.end()) return failed("unknown menu kind `" + *kind_text + "`");
   auto id = args.optional_string("id");
-  if (!id) return std::unexpected(error_of(id));
+  if (!id) return failed(std::move(id.error()));
   auto text = args.optional_string("text");
-  if (!text) return std::unexpected(error_of(text));
+  if (!text) return failed(std::move(text.error()));
   auto enabled = args.optional_bool("enabled");
-  if (!enabled) return std::unexpected(error_of(enabled));
+  if (!enabled) return failed(std::move(enabled.error()));
   auto checked = args.optional_bool("checked");
-  if (!checked) return std::unexpected(error_of(checked));
+  if (!checked) return failed(std::move(checked.error()));
   auto accelerator = args.optional_string("accelerator");
-  if (!accelerator) return std::unexpected(error_of(accelerator));
+  if (!accelerator) return failed(std::move(accelerator.error()));
   auto icon = args.optional_string("icon");
-  if (!icon) return std::unexpected(error_of(icon));
+  if (!icon) return failed(std::move(icon.error()));
 
   const AppHandle& app = call.app();
   std::expected<MenuRef, Error> made = std::unexpected(Error(""));
@@ -149,7 +140,7 @@ Answer make_entity(const MenuCall& call) {
       std::vector<MenuRef> items;
       if (args.optional_value("items").value_or(Json()).is_array()) {
         auto found = call.items();
-        if (!found) return std::unexpected(found.error());
+        if (!found) return std::unexpected(std::move(found.error()));
         items = std::move(*found);
       }
       made = kind->second == MenuKind::menu
@@ -159,11 +150,10 @@ Answer make_entity(const MenuCall& call) {
     }
     case MenuKind::predefined: {
       auto item = args.required_string("item");
-      if (!item) return std::unexpected(error_of(item));
+      if (!item) return failed(std::move(item.error()));
       const auto known = std::ranges::find(predefined_names, *item,
                                            &std::pair<std::string_view, PredefinedItem>::first);
-      if (known == predefined_names.end())
-        return std::unexpected("unknown predefined item `" + *item + "`");
+      if (known == predefined_names.end()) return failed("unknown predefined item `" + *item + "`");
       made = create_predefined_item(app, known->second, std::move(*text));
       break;
     }
@@ -185,20 +175,20 @@ Answer make_entity(const MenuCall& call) {
       break;
     }
   }
-  if (!made) return std::unexpected(made.error().text());
+  if (!made) return failed(made.error());
   return Json::array({call.menus().rid_of(*made), (*made)->id()});
 }
 
-Answer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
+CommandAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
   auto menu = call.menu();
-  if (!menu) return std::unexpected(menu.error());
+  if (!menu) return std::unexpected(std::move(menu.error()));
   auto items = call.items();
-  if (!items) return std::unexpected(items.error());
+  if (!items) return std::unexpected(std::move(items.error()));
   std::size_t position = at.value_or((*menu)->items().size());
   for (const MenuRef& item : *items) {
     if (auto inserted = insert_menu_item(call.app(), *menu, item, position); !inserted) {
       refresh_menus(call.app());
-      return std::unexpected(inserted.error().text());
+      return failed(inserted.error());
     }
     ++position;
   }
@@ -206,151 +196,209 @@ Answer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
   return nullptr;
 }
 
-Answer remove_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
+CommandAnswer remove_item_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
   MenuRef removed = menu->remove_item(position);
   if (!removed) return nullptr;
   refresh_menus(call.app());
   return call.reference(removed);
 }
 
-// The commands that read or change one field of an entity.
-Answer field_command(const MenuCall& call, std::string_view command) {
-  auto found = call.entity();
-  if (!found) return std::unexpected(found.error());
-  MenuEntity& entity = **found;
+// Adapts a command over a MenuCall to a table entry.
+template <CommandAnswer (*Command)(const MenuCall&)>
+CommandAnswer on_menus(const Invocation& call, const CommandArgs& args) {
+  return Command(MenuCall(call, args));
+}
+
+CommandAnswer append(const MenuCall& call) {
+  return insert_items(call, std::nullopt);
+}
+
+CommandAnswer prepend(const MenuCall& call) {
+  return insert_items(call, 0);
+}
+
+CommandAnswer insert(const MenuCall& call) {
+  auto position = call.args().required_u32("position");
+  if (!position) return failed(std::move(position.error()));
+  return insert_items(call, *position);
+}
+
+CommandAnswer remove(const MenuCall& call) {
+  auto menu = call.menu();
+  if (!menu) return std::unexpected(std::move(menu.error()));
+  auto item = call.entity("item");
+  if (!item) return std::unexpected(std::move(item.error()));
+  const auto& items = (*menu)->items();
+  const auto it = std::ranges::find(items, *item);
+  if (it == items.end()) return failed("the item is not in this menu");
+  return remove_item_at(call, *menu, static_cast<std::size_t>(it - items.begin()));
+}
+
+CommandAnswer remove_at(const MenuCall& call) {
+  auto menu = call.menu();
+  if (!menu) return std::unexpected(std::move(menu.error()));
+  auto position = call.args().required_u32("position");
+  if (!position) return failed(std::move(position.error()));
+  return remove_item_at(call, *menu, *position);
+}
+
+CommandAnswer items(const MenuCall& call) {
+  auto menu = call.menu();
+  if (!menu) return std::unexpected(std::move(menu.error()));
+  Json list = Json::array();
+  for (const MenuRef& item : (*menu)->items()) list.push_back(call.reference(item));
+  return list;
+}
+
+CommandAnswer get(const MenuCall& call) {
+  auto menu = call.menu();
+  if (!menu) return std::unexpected(std::move(menu.error()));
+  auto id = call.args().required_string("id");
+  if (!id) return failed(std::move(id.error()));
+  return call.reference((*menu)->find(*id));
+}
+
+CommandAnswer popup(const MenuCall& call) {
   const CommandArgs& args = call.args();
-  if (command == "text") return entity.text;
-  if (command == "is_enabled") return entity.enabled;
-  if (command == "is_checked") {
-    if (entity.kind() != MenuKind::check)
-      return std::unexpected(std::string("only a check item is checked"));
-    return entity.checked;
+  auto menu = call.menu();
+  if (!menu) return std::unexpected(std::move(menu.error()));
+  auto x = args.optional_f64("x");
+  if (!x) return failed(std::move(x.error()));
+  auto y = args.optional_f64("y");
+  if (!y) return failed(std::move(y.error()));
+  std::optional<std::pair<double, double>> position;
+  if (*x && *y) position.emplace(**x, **y);
+  if (auto shown = popup_menu(call.app(), call.window(), *menu, position); !shown) {
+    return failed(shown.error());
   }
-  if (command == "set_text") {
-    auto text = args.required_string("text");
-    if (!text) return std::unexpected(error_of(text));
-    entity.text = std::move(*text);
-  } else if (command == "set_enabled") {
-    auto enabled = args.required_bool("enabled");
-    if (!enabled) return std::unexpected(error_of(enabled));
-    entity.enabled = *enabled;
-  } else if (command == "set_checked") {
-    if (entity.kind() != MenuKind::check)
-      return std::unexpected(std::string("only a check item is checked"));
-    auto checked = args.required_bool("checked");
-    if (!checked) return std::unexpected(error_of(checked));
-    entity.checked = *checked;
-  } else if (command == "set_accelerator") {
-    auto accelerator = args.optional_string("accelerator");
-    if (!accelerator) return std::unexpected(error_of(accelerator));
-    entity.accelerator =
-        *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
-  } else if (command == "set_icon") {
-    if (entity.kind() != MenuKind::icon)
-      return std::unexpected(std::string("only an icon item has an icon"));
-    auto icon = args.optional_string("icon");
-    if (!icon) return std::unexpected(error_of(icon));
-    entity.icon = std::move(*icon);
-  } else {
-    return std::unexpected(std::string());
-  }
+  return nullptr;
+}
+
+CommandAnswer set_as_app_menu(const MenuCall& call) {
+  auto bar = call.entity();
+  if (!bar) return std::unexpected(std::move(bar.error()));
+  auto replaced = install_app_menu(call.app(), *bar);
+  if (!replaced) return failed(replaced.error());
+  return call.reference(*replaced);
+}
+
+CommandAnswer set_as_window_menu(const MenuCall& call) {
+  auto bar = call.entity();
+  if (!bar) return std::unexpected(std::move(bar.error()));
+  auto replaced = install_window_menu(call.app(), call.window(), *bar);
+  if (!replaced) return failed(replaced.error());
+  return call.reference(*replaced);
+}
+
+CommandAnswer create_default(const MenuCall& call) {
+  return call.reference(default_menu_entities(call.app()));
+}
+
+// The help and windows menus of the macOS application object have no counterpart here.
+CommandAnswer no_counterpart(const MenuCall&) {
+  return nullptr;
+}
+
+// A command that reads one field of an entity: `Read` gives the answer from the entity found.
+template <CommandAnswer (*Read)(const MenuEntity&)>
+CommandAnswer read_field(const MenuCall& call) {
+  auto found = call.entity();
+  if (!found) return std::unexpected(std::move(found.error()));
+  return Read(**found);
+}
+
+// A command that changes one field of an entity: `Change` reads its argument and sets the field
+// of the entity found; the shown menus are then refreshed.
+template <std::expected<void, CommandError> (*Change)(MenuEntity&, const CommandArgs&)>
+CommandAnswer change_field(const MenuCall& call) {
+  auto found = call.entity();
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (auto changed = Change(**found, call.args()); !changed)
+    return std::unexpected(changed.error());
   refresh_menus(call.app());
   return nullptr;
 }
 
-std::optional<Answer> run(const MenuCall& call, std::string_view command) {
-  const CommandArgs& args = call.args();
-  if (command == "new") return make_entity(call);
-  if (command == "append") return insert_items(call, std::nullopt);
-  if (command == "prepend") return insert_items(call, 0);
-  if (command == "insert") {
-    auto position = args.required_u32("position");
-    if (!position) return std::unexpected(error_of(position));
-    return insert_items(call, *position);
-  }
-  if (command == "remove" || command == "remove_at") {
-    auto menu = call.menu();
-    if (!menu) return std::unexpected(menu.error());
-    if (command == "remove_at") {
-      auto position = args.required_u32("position");
-      if (!position) return std::unexpected(error_of(position));
-      return remove_at(call, *menu, *position);
-    }
-    auto item = call.entity("item");
-    if (!item) return std::unexpected(item.error());
-    const auto& items = (*menu)->items();
-    const auto it = std::ranges::find(items, *item);
-    if (it == items.end()) return std::unexpected(std::string("the item is not in this menu"));
-    return remove_at(call, *menu, static_cast<std::size_t>(it - items.begin()));
-  }
-  if (command == "items") {
-    auto menu = call.menu();
-    if (!menu) return std::unexpected(menu.error());
-    Json list = Json::array();
-    for (const MenuRef& item : (*menu)->items()) list.push_back(call.reference(item));
-    return list;
-  }
-  if (command == "get") {
-    auto menu = call.menu();
-    if (!menu) return std::unexpected(menu.error());
-    auto id = args.required_string("id");
-    if (!id) return std::unexpected(error_of(id));
-    return call.reference((*menu)->find(*id));
-  }
-  if (command == "popup") {
-    auto menu = call.menu();
-    if (!menu) return std::unexpected(menu.error());
-    auto x = args.optional_f64("x");
-    if (!x) return std::unexpected(error_of(x));
-    auto y = args.optional_f64("y");
-    if (!y) return std::unexpected(error_of(y));
-    std::optional<std::pair<double, double>> position;
-    if (*x && *y) position.emplace(**x, **y);
-    if (auto shown = popup_menu(call.app(), call.window(), *menu, position); !shown) {
-      return std::unexpected(shown.error().text());
-    }
-    return nullptr;
-  }
-  if (command == "set_as_app_menu" || command == "set_as_window_menu") {
-    auto bar = call.entity();
-    if (!bar) return std::unexpected(bar.error());
-    auto replaced = command == "set_as_app_menu"
-                        ? install_app_menu(call.app(), *bar)
-                        : install_window_menu(call.app(), call.window(), *bar);
-    if (!replaced) return std::unexpected(replaced.error().text());
-    return call.reference(*replaced);
-  }
-  if (command == "create_default") return call.reference(default_menu_entities(call.app()));
-  // The help and windows menus of the macOS application object have no counterpart here.
-  if (command == "set_as_help_menu_for_nsapp" || command == "set_as_windows_menu_for_nsapp")
-    return nullptr;
-  if (command == "text" || command == "set_text" || command == "is_enabled" ||
-      command == "set_enabled" || command == "set_accelerator" || command == "is_checked" ||
-      command == "set_checked" || command == "set_icon") {
-    return field_command(call, command);
-  }
-  return std::nullopt;
+CommandAnswer text(const MenuEntity& entity) {
+  return entity.text;
 }
 
-bool handle(Invocation& call) {
-  const CommandArgs args(area_name, call.command, call.payload);
-  auto answer = run(MenuCall(call, args), call.command);
-  if (!answer) return false;
-  if (!*answer) {
-    call.reply.respond(InvokeResponse::reject_text(answer->error()));
-    return true;
-  }
-  auto text = write_json(**answer);
-  call.reply.respond(text ? InvokeResponse::resolve(std::move(*text))
-                          : InvokeResponse::reject_text("JSON error: " + text.error()));
-  return true;
+CommandAnswer is_enabled(const MenuEntity& entity) {
+  return entity.enabled;
 }
+
+CommandAnswer is_checked(const MenuEntity& entity) {
+  if (entity.kind() != MenuKind::check) return failed("only a check item is checked");
+  return entity.checked;
+}
+
+std::expected<void, CommandError> set_text(MenuEntity& entity, const CommandArgs& args) {
+  auto text = args.required_string("text");
+  if (!text) return failed(std::move(text.error()));
+  entity.text = std::move(*text);
+  return {};
+}
+
+std::expected<void, CommandError> set_enabled(MenuEntity& entity, const CommandArgs& args) {
+  auto enabled = args.required_bool("enabled");
+  if (!enabled) return failed(std::move(enabled.error()));
+  entity.enabled = *enabled;
+  return {};
+}
+
+std::expected<void, CommandError> set_checked(MenuEntity& entity, const CommandArgs& args) {
+  if (entity.kind() != MenuKind::check) return failed("only a check item is checked");
+  auto checked = args.required_bool("checked");
+  if (!checked) return failed(std::move(checked.error()));
+  entity.checked = *checked;
+  return {};
+}
+
+std::expected<void, CommandError> set_accelerator(MenuEntity& entity, const CommandArgs& args) {
+  auto accelerator = args.optional_string("accelerator");
+  if (!accelerator) return failed(std::move(accelerator.error()));
+  entity.accelerator =
+      *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
+  return {};
+}
+
+std::expected<void, CommandError> set_icon(MenuEntity& entity, const CommandArgs& args) {
+  if (entity.kind() != MenuKind::icon) return failed("only an icon item has an icon");
+  auto icon = args.optional_string("icon");
+  if (!icon) return failed(std::move(icon.error()));
+  entity.icon = std::move(*icon);
+  return {};
+}
+
+constexpr AreaCommand commands[] = {
+    {"new", &on_menus<&make_entity>},
+    {"append", &on_menus<&append>},
+    {"prepend", &on_menus<&prepend>},
+    {"insert", &on_menus<&insert>},
+    {"remove", &on_menus<&remove>},
+    {"remove_at", &on_menus<&remove_at>},
+    {"items", &on_menus<&items>},
+    {"get", &on_menus<&get>},
+    {"popup", &on_menus<&popup>},
+    {"set_as_app_menu", &on_menus<&set_as_app_menu>},
+    {"set_as_window_menu", &on_menus<&set_as_window_menu>},
+    {"create_default", &on_menus<&create_default>},
+    {"set_as_help_menu_for_nsapp", &on_menus<&no_counterpart>},
+    {"set_as_windows_menu_for_nsapp", &on_menus<&no_counterpart>},
+    {"text", &on_menus<&read_field<&text>>},
+    {"is_enabled", &on_menus<&read_field<&is_enabled>>},
+    {"is_checked", &on_menus<&read_field<&is_checked>>},
+    {"set_text", &on_menus<&change_field<&set_text>>},
+    {"set_enabled", &on_menus<&change_field<&set_enabled>>},
+    {"set_checked", &on_menus<&change_field<&set_checked>>},
+    {"set_accelerator", &on_menus<&change_field<&set_accelerator>>},
+    {"set_icon", &on_menus<&change_field<&set_icon>>},
+};
 
 }  // namespace
 
 Plugin menu_area() {
-  auto area = PluginBuilder(std::string(area_name)).invoke_handler(&handle).build();
-  return std::move(*area);
+  return area_plugin(area_name, commands);
 }
 
 }  // namespace trellis::detail

@@ -42,64 +42,62 @@ std::expected<BaseDirectory, InvalidArgs> read_directory(const CommandArgs& args
   return std::unexpected(number ? InvalidArgs{} : std::move(number.error()));
 }
 
-InvokeResponse resolve_directory(const Invocation& call, const CommandArgs& args) {
+CommandAnswer resolve_directory(const Invocation& call, const CommandArgs& args) {
   auto directory = read_directory(args);
-  if (!directory) return rejected(directory.error());
+  if (!directory) return failed(std::move(directory.error()));
   auto path = args.optional_string("path");
-  if (!path) return rejected(path.error());
+  if (!path) return failed(std::move(path.error()));
   auto base = resolve_base_directory(*directory, call.webview.app.config().identifier);
-  if (!base) return InvokeResponse::reject_text(base.error().text());
-  if (!*path) return answer(base->string());
+  if (!base) return failed(base.error());
+  if (!*path) return base->string();
   const std::string parts[] = {base->string(), **path};
-  return answer(join_paths(parts));
+  return join_paths(parts);
 }
 
-InvokeResponse resolve(const Invocation&, const CommandArgs& args) {
+CommandAnswer resolve(const Invocation&, const CommandArgs& args) {
   auto paths = read_paths(args);
-  if (!paths) return rejected(paths.error());
+  if (!paths) return failed(std::move(paths.error()));
   std::error_code error;
   const auto cwd = std::filesystem::current_path(error);
-  if (error)
-    return InvokeResponse::reject_text("cannot resolve against the working directory: " +
-                                       error.message());
-  return answer(resolve_paths(*paths, cwd.string()));
+  if (error) return failed("cannot resolve against the working directory: " + error.message());
+  return resolve_paths(*paths, cwd.string());
 }
 
-InvokeResponse normalize(const Invocation&, const CommandArgs& args) {
+CommandAnswer normalize(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return rejected(path.error());
-  return answer(normalize_path(*path));
+  if (!path) return failed(std::move(path.error()));
+  return normalize_path(*path);
 }
 
-InvokeResponse join(const Invocation&, const CommandArgs& args) {
+CommandAnswer join(const Invocation&, const CommandArgs& args) {
   auto paths = read_paths(args);
-  if (!paths) return rejected(paths.error());
-  return answer(join_paths(*paths));
+  if (!paths) return failed(std::move(paths.error()));
+  return join_paths(*paths);
 }
 
 template <auto Part>
-InvokeResponse part_of(const Invocation&, const CommandArgs& args) {
+CommandAnswer part_of(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return rejected(path.error());
+  if (!path) return failed(std::move(path.error()));
   auto part = Part(*path);
-  if (!part) return InvokeResponse::reject_text(part.error());
-  return answer(*part);
+  if (!part) return failed(part.error());
+  return *part;
 }
 
-InvokeResponse basename(const Invocation&, const CommandArgs& args) {
+CommandAnswer basename(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return rejected(path.error());
+  if (!path) return failed(std::move(path.error()));
   auto ext = args.optional_string("ext");
-  if (!ext) return rejected(ext.error());
+  if (!ext) return failed(std::move(ext.error()));
   auto name = path_basename(*path, ext->value_or(""));
-  if (!name) return InvokeResponse::reject_text(name.error());
-  return answer(*name);
+  if (!name) return failed(name.error());
+  return *name;
 }
 
-InvokeResponse is_absolute(const Invocation&, const CommandArgs& args) {
+CommandAnswer is_absolute(const Invocation&, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return rejected(path.error());
-  return answer(is_absolute_path(*path));
+  if (!path) return failed(std::move(path.error()));
+  return is_absolute_path(*path);
 }
 
 constexpr AreaCommand commands[] = {

@@ -7,13 +7,13 @@ namespace {
 
 constexpr std::string_view area_name = "resources";
 
-InvokeResponse close(const Invocation& call, const CommandArgs& args) {
+CommandAnswer close(const Invocation& call, const CommandArgs& args) {
   auto rid = args.required_u32("rid");
-  if (!rid) return rejected(rid.error());
+  if (!rid) return failed(std::move(rid.error()));
   if (!call.webview.app.internals().resources.close(*rid)) {
-    return InvokeResponse::reject_text("no resource of id " + std::to_string(*rid));
+    return failed("no resource of id " + std::to_string(*rid));
   }
-  return null_answer();
+  return nullptr;
 }
 
 constexpr AreaCommand commands[] = {{"close", &close}};

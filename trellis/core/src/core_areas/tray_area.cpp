@@ -31,41 +31,42 @@ std::uint32_t rid_of(const ResourceTable& resources, std::string_view id) {
   });
 }
 
-InvokeResponse new_tray(const Invocation& call, const CommandArgs& args) {
+CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
   auto options = args.optional_value("options");
-  if (!options) return rejected(options.error());
+  if (!options) return failed(std::move(options.error()));
   auto id = read_tray_id(*options);
-  if (!id) return rejected(invalid_args(args, "options", id.error()));
+  if (!id) return failed(invalid_args(args, "options", id.error()));
   ResourceTable& resources = call.webview.app.internals().resources;
   if (*id && rid_of(resources, **id) != 0) {
-    return InvokeResponse::reject_text("a tray icon with the id `" + **id + "` exists");
+    return failed("a tray icon with the id `" + **id + "` exists");
   }
   auto tray = std::make_shared<TrayResource>();
   const std::uint32_t rid = resources.add(tray);
   // The core areas' handlers run one at a time, so no other call sees the record before its id.
   tray->id = id->value_or("tray-" + std::to_string(rid));
-  return answer(Json::array({rid, tray->id}));
+  return Json::array({rid, tray->id});
 }
 
-InvokeResponse get_by_id(const Invocation& call, const CommandArgs& args) {
+CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
-  if (!id) return rejected(id.error());
+  if (!id) return failed(std::move(id.error()));
   const std::uint32_t rid = rid_of(call.webview.app.internals().resources, *id);
-  return rid == 0 ? null_answer() : answer(rid);
+  if (rid == 0) return nullptr;
+  return rid;
 }
 
-InvokeResponse remove_by_id(const Invocation& call, const CommandArgs& args) {
+CommandAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
-  if (!id) return rejected(id.error());
+  if (!id) return failed(std::move(id.error()));
   ResourceTable& resources = call.webview.app.internals().resources;
   if (const std::uint32_t rid = rid_of(resources, *id); rid != 0) resources.close(rid);
-  return null_answer();
+  return nullptr;
 }
 
-InvokeResponse setter(const Invocation& call, const CommandArgs& args) {
+CommandAnswer setter(const Invocation& call, const CommandArgs& args) {
   auto tray = read_resource<TrayResource>(call, args, "a tray icon");
-  if (!tray) return InvokeResponse::reject_text(tray.error());
-  return null_answer();
+  if (!tray) return failed(tray.error());
+  return nullptr;
 }
 
 constexpr AreaCommand commands[] = {

@@ -13,36 +13,35 @@ std::string_view theme_name(Theme theme) {
   return theme == Theme::dark ? "dark" : "light";
 }
 
-InvokeResponse set_theme(const Invocation& call, const CommandArgs& args) {
+CommandAnswer set_theme(const Invocation& call, const CommandArgs& args) {
   auto value = args.optional_string("value");
-  if (!value) return rejected(value.error());
+  if (!value) return failed(std::move(value.error()));
   std::optional<Theme> theme;
   if (*value == "light") {
     theme = Theme::light;
   } else if (*value == "dark") {
     theme = Theme::dark;
   } else if (*value) {
-    return rejected(unknown_variant(args, "value", **value, "`light` or `dark`"));
+    return failed(unknown_variant(args, "value", **value, "`light` or `dark`"));
   }
   auto window = target_window(call, args);
-  if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->set_theme(theme); !done)
-    return InvokeResponse::reject_text(done.error().text());
-  return null_answer();
+  if (!window) return failed(window.error());
+  if (auto done = window->set_theme(theme); !done) return failed(done.error());
+  return nullptr;
 }
 
-InvokeResponse theme(const Invocation& call, const CommandArgs& args) {
+CommandAnswer theme(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
-  if (!window) return InvokeResponse::reject_text(window.error());
-  return answer(std::string(theme_name(window->theme())));
+  if (!window) return failed(window.error());
+  return std::string(theme_name(window->theme()));
 }
 
 // A command that answers one part of the window's state.
 template <auto Part>
-InvokeResponse state_answer(const Invocation& call, const CommandArgs& args) {
+CommandAnswer state_answer(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
-  if (!state) return InvokeResponse::reject_text(state.error());
-  return answer(Part(*state));
+  if (!state) return failed(state.error());
+  return Part(*state);
 }
 
 template <bool WindowState::*Flag>
@@ -70,31 +69,31 @@ Json scale_factor(const WindowState& state) {
 }
 
 // Concepts of other desktops (activities, scenes) that windows here do not have.
-InvokeResponse none_here(const Invocation&, const CommandArgs&) {
-  return null_answer();
+CommandAnswer none_here(const Invocation&, const CommandArgs&) {
+  return nullptr;
 }
 
-InvokeResponse get_all_windows(const Invocation& call, const CommandArgs&) {
-  return answer(call.webview.app.internals().windows.labels());
+CommandAnswer get_all_windows(const Invocation& call, const CommandArgs&) {
+  return call.webview.app.internals().windows.labels();
 }
 
-InvokeResponse available_monitors(const Invocation& call, const CommandArgs&) {
+CommandAnswer available_monitors(const Invocation& call, const CommandArgs&) {
   Json monitors = Json::array();
   for (const Monitor& monitor : call.webview.app.runtime().monitors())
     monitors.push_back(monitor_json(monitor));
-  return answer(monitors);
+  return monitors;
 }
 
-InvokeResponse current_monitor(const Invocation& call, const CommandArgs& args) {
+CommandAnswer current_monitor(const Invocation& call, const CommandArgs& args) {
   auto state = target_state(call, args);
-  if (!state) return InvokeResponse::reject_text(state.error());
+  if (!state) return failed(state.error());
   const auto monitors = call.webview.app.runtime().monitors();
-  return answer(monitor_or_null(monitor_of_window(*state, monitors)));
+  return monitor_or_null(monitor_of_window(*state, monitors));
 }
 
-InvokeResponse primary_monitor(const Invocation& call, const CommandArgs&) {
+CommandAnswer primary_monitor(const Invocation& call, const CommandArgs&) {
   const auto monitors = call.webview.app.runtime().monitors();
-  return answer(monitor_or_null(primary_monitor_of(monitors)));
+  return monitor_or_null(primary_monitor_of(monitors));
 }
 
 std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args,
@@ -109,27 +108,26 @@ std::expected<double, InvalidArgs> required_coordinate(const CommandArgs& args,
   return **value;
 }
 
-InvokeResponse monitor_from_point(const Invocation& call, const CommandArgs& args) {
+CommandAnswer monitor_from_point(const Invocation& call, const CommandArgs& args) {
   auto x = required_coordinate(args, "x");
-  if (!x) return rejected(x.error());
+  if (!x) return failed(std::move(x.error()));
   auto y = required_coordinate(args, "y");
-  if (!y) return rejected(y.error());
+  if (!y) return failed(std::move(y.error()));
   const auto monitors = call.webview.app.runtime().monitors();
-  return answer(monitor_or_null(monitor_at(*x, *y, monitors)));
+  return monitor_or_null(monitor_at(*x, *y, monitors));
 }
 
-InvokeResponse cursor_position(const Invocation& call, const CommandArgs&) {
+CommandAnswer cursor_position(const Invocation& call, const CommandArgs&) {
   auto position = call.webview.app.runtime().cursor_position();
-  if (!position) return InvokeResponse::reject_text("the pointer's position is unknown");
-  return answer(position_json(*position));
+  if (!position) return failed("the pointer's position is unknown");
+  return position_json(*position);
 }
 
-InvokeResponse internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
+CommandAnswer internal_toggle_maximize(const Invocation& call, const CommandArgs& args) {
   auto window = target_window(call, args);
-  if (!window) return InvokeResponse::reject_text(window.error());
-  if (auto done = window->toggle_maximize(); !done)
-    return InvokeResponse::reject_text(done.error().text());
-  return null_answer();
+  if (!window) return failed(window.error());
+  if (auto done = window->toggle_maximize(); !done) return failed(done.error());
+  return nullptr;
 }
 
 constexpr AreaCommand commands[] = {

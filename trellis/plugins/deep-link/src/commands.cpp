@@ -1,11 +1,10 @@
 #include "commands.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <expected>
 
 #include "deep_links.hpp"
 #include "scheme_registration.hpp"
+#include "trellis/ascii_case.hpp"
 #include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/plugins/deep_link.hpp"
@@ -13,29 +12,23 @@
 namespace trellis::plugins::deep_link {
 namespace {
 
-using Failure = CommandError;
-
-using Answer = std::expected<Json, Failure>;
-
 // The `protocol` argument, in lower case, when it is one of the plug-in's schemes.
-std::expected<std::string, Failure> configured_scheme(const AppHandle& app,
-                                                      const CommandArgs& args) {
+std::expected<std::string, CommandError> configured_scheme(const AppHandle& app,
+                                                           const CommandArgs& args) {
   auto scheme = args.required_string("protocol");
-  if (!scheme) return std::unexpected(Failure{std::move(scheme.error().text)});
-  std::ranges::transform(*scheme, scheme->begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!app.state<DeepLinks>().is_configured(*scheme)) {
-    return std::unexpected(
-        Failure{"`" + *scheme + "` is not a deep-link scheme of this application"});
+  if (!scheme) return failed(std::move(scheme.error()));
+  std::string lowered = ascii_lower(*scheme);
+  if (!app.state<DeepLinks>().is_configured(lowered)) {
+    return failed("`" + lowered + "` is not a deep-link scheme of this application");
   }
-  return std::move(*scheme);
+  return lowered;
 }
 
 SchemeRegistration registration(const AppHandle& app) {
   return SchemeRegistration(app.state<DeepLinks>().desktop_id());
 }
 
-Answer get_current(const AppHandle& app) {
+CommandAnswer get_current(const AppHandle& app) {
   auto current = app.state<DeepLinks>().current();
   if (!current) return nullptr;
   Json list = Json::array();
@@ -43,27 +36,27 @@ Answer get_current(const AppHandle& app) {
   return list;
 }
 
-Answer is_registered(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer is_registered(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   auto registered = registration(app).is_registered(*scheme);
-  if (!registered) return std::unexpected(Failure{std::move(registered.error())});
+  if (!registered) return failed(std::move(registered.error()));
   return *registered;
 }
 
-Answer register_scheme(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer register_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).register_scheme(*scheme); !done)
-    return std::unexpected(Failure{std::move(done.error())});
+    return failed(std::move(done.error()));
   return nullptr;
 }
 
-Answer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer unregister_scheme(const AppHandle& app, const CommandArgs& args) {
   auto scheme = configured_scheme(app, args);
   if (!scheme) return std::unexpected(std::move(scheme.error()));
   if (auto done = registration(app).unregister_scheme(*scheme); !done)
-    return std::unexpected(Failure{std::move(done.error())});
+    return failed(std::move(done.error()));
   return nullptr;
 }
 

@@ -1,9 +1,9 @@
 #include "deep_link_settings.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "trellis/argument_reader.hpp"
+#include "trellis/ascii_case.hpp"
 
 namespace trellis::plugins::deep_link {
 namespace {
@@ -18,13 +18,6 @@ bool is_scheme(std::string_view text) {
   return std::ranges::all_of(text, [](char c) {
     return is_ascii_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   });
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ std::expected<std::vector<std::string>, std::string> read_schemes(const Json& se
     const auto& text = scheme.get_ref<const std::string&>();
     if (!is_scheme(text))
       return std::unexpected("invalid settings: `" + text + "` is not a URL scheme");
-    schemes.push_back(lower(text));
+    schemes.push_back(ascii_lower(text));
   }
   return schemes;
 }
@@ -62,7 +55,7 @@ std::expected<std::vector<std::string>, std::string> read_schemes(const Json& se
 bool has_scheme_of(std::string_view url, const std::vector<std::string>& schemes) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string scheme = lower(url.substr(0, colon));
+  const std::string scheme = ascii_lower(url.substr(0, colon));
   return std::ranges::find(schemes, scheme) != schemes.end();
 }
 

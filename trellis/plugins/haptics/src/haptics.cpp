@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 
 namespace trellis::plugins::haptics {
@@ -30,27 +31,25 @@ std::expected<std::string_view, std::string> read_choice(const Json& value) {
   return std::unexpected(std::move(message));
 }
 
-using Answer = std::expected<Json, InvalidArgs>;
-
-Answer vibrate(const AppHandle&, const CommandArgs& args) {
+CommandAnswer vibrate(const AppHandle&, const CommandArgs& args) {
   auto duration = args.required_u32("duration");
-  if (!duration) return std::unexpected(std::move(duration.error()));
+  if (!duration) return failed(std::move(duration.error()));
   return nullptr;
 }
 
-Answer impact_feedback(const AppHandle&, const CommandArgs& args) {
+CommandAnswer impact_feedback(const AppHandle&, const CommandArgs& args) {
   auto style = args.required_record("style", &read_choice<impact_styles>);
-  if (!style) return std::unexpected(std::move(style.error()));
+  if (!style) return failed(std::move(style.error()));
   return nullptr;
 }
 
-Answer notification_feedback(const AppHandle&, const CommandArgs& args) {
+CommandAnswer notification_feedback(const AppHandle&, const CommandArgs& args) {
   auto type = args.required_record("type", &read_choice<notification_types>);
-  if (!type) return std::unexpected(std::move(type.error()));
+  if (!type) return failed(std::move(type.error()));
   return nullptr;
 }
 
-Answer selection_feedback(const AppHandle&) {
+CommandAnswer selection_feedback(const AppHandle&) {
   return nullptr;
 }
 

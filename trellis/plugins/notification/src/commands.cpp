@@ -4,40 +4,38 @@
 
 #include "notification_center.hpp"
 #include "notification_options.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
-#include "trellis/plugins/notification/error.hpp"
 #include "trellis/plugins/notification/notification.hpp"
 
 namespace trellis::plugins::notification {
 namespace {
 
-using Answer = std::expected<Json, Error>;
-
 const NotificationCenter& center(const AppHandle& app) {
   return app.state<NotificationCenter>();
 }
 
-std::expected<std::int32_t, Error> show_from(const AppHandle& app, const CommandArgs& args) {
+std::expected<std::int32_t, CommandError> show_from(const AppHandle& app, const CommandArgs& args) {
   auto options = args.required_record("options", &read_options);
-  if (!options) return std::unexpected(Error(std::move(options.error())));
+  if (!options) return failed(std::move(options.error()));
   return center(app).show(*options);
 }
 
-Answer notify(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer notify(const AppHandle& app, const CommandArgs& args) {
   auto shown = show_from(app, args);
   if (!shown) return std::unexpected(std::move(shown.error()));
   return nullptr;
 }
 
-Answer show(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer show(const AppHandle& app, const CommandArgs& args) {
   auto shown = show_from(app, args);
   if (!shown) return std::unexpected(std::move(shown.error()));
   return *shown;
 }
 
-Answer batch(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer batch(const AppHandle& app, const CommandArgs& args) {
   auto all = args.required_records("notifications", &read_options);
-  if (!all) return std::unexpected(Error(std::move(all.error())));
+  if (!all) return failed(std::move(all.error()));
   for (const NotificationOptions& options : *all) {
     auto shown = center(app).show(options);
     if (!shown) return std::unexpected(std::move(shown.error()));
@@ -45,7 +43,7 @@ Answer batch(const AppHandle& app, const CommandArgs& args) {
   return nullptr;
 }
 
-Answer get_active(const AppHandle& app) {
+CommandAnswer get_active(const AppHandle& app) {
   Json active = Json::array();
   for (const ActiveNotification& open : center(app).active()) {
     active.push_back({{"id", open.id},
@@ -55,35 +53,36 @@ Answer get_active(const AppHandle& app) {
   return active;
 }
 
-Answer close_ids(const AppHandle& app, std::expected<std::vector<std::int32_t>, InvalidArgs> ids) {
-  if (!ids) return std::unexpected(Error(std::move(ids.error())));
+CommandAnswer close_ids(const AppHandle& app,
+                        std::expected<std::vector<std::int32_t>, InvalidArgs> ids) {
+  if (!ids) return failed(std::move(ids.error()));
   auto cancelled = center(app).cancel(*ids);
   if (!cancelled) return std::unexpected(std::move(cancelled.error()));
   return nullptr;
 }
 
-Answer cancel(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer cancel(const AppHandle& app, const CommandArgs& args) {
   return close_ids(app, args.required_records("notifications", &read_id));
 }
 
-Answer remove_active(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer remove_active(const AppHandle& app, const CommandArgs& args) {
   return close_ids(app, args.required_records("notifications", &read_id_record));
 }
 
 // The desktop shows notifications without asking the user first.
-Answer is_permission_granted(const AppHandle&) {
+CommandAnswer is_permission_granted(const AppHandle&) {
   return true;
 }
-Answer granted(const AppHandle&) {
+CommandAnswer granted(const AppHandle&) {
   return "granted";
 }
 
 // Nothing is scheduled for later and the desktop has no channels.
-Answer nothing_listed(const AppHandle&) {
+CommandAnswer nothing_listed(const AppHandle&) {
   return Json::array();
 }
 // Action types, listeners and channels have nothing to act on here.
-Answer accepted(const AppHandle&) {
+CommandAnswer accepted(const AppHandle&) {
   return nullptr;
 }
 

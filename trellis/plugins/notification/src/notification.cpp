@@ -7,7 +7,7 @@
 namespace trellis::plugins::notification {
 namespace {
 
-std::expected<void, trellis::Error> store_center(const AppHandle& app, PluginApi) {
+std::expected<void, Error> store_center(const AppHandle& app, PluginApi) {
   app.manage(NotificationCenter(app.config().product_name));
   return {};
 }

@@ -14,10 +14,10 @@ void NotificationCenter::State::forget_closed() {
   }
 }
 
-std::expected<std::int32_t, Error> NotificationCenter::show(
+std::expected<std::int32_t, CommandError> NotificationCenter::show(
     const NotificationOptions& options) const {
   if (options.scheduled) {
-    return std::unexpected(Error("scheduled notifications are not supported on this desktop"));
+    return failed("scheduled notifications are not supported on this desktop");
   }
   std::scoped_lock lock(state_->mutex);
   state_->forget_closed();
@@ -27,21 +27,22 @@ std::expected<std::int32_t, Error> NotificationCenter::show(
       replaces = it->second.service_id;
   }
   auto shown = state_->bus.notify(state_->app_name, replaces, options);
-  if (!shown) return std::unexpected(Error(std::move(shown.error())));
+  if (!shown) return failed(std::move(shown.error()));
   if (shown->new_service) state_->open.clear();
   const std::int32_t id = options.id.value_or(static_cast<std::int32_t>(shown->id));
   state_->open[id] = Open{shown->id, options.title, options.body};
   return id;
 }
 
-std::expected<void, Error> NotificationCenter::cancel(const std::vector<std::int32_t>& ids) const {
+std::expected<void, CommandError> NotificationCenter::cancel(
+    const std::vector<std::int32_t>& ids) const {
   std::scoped_lock lock(state_->mutex);
   state_->forget_closed();
   for (std::int32_t id : ids) {
     auto it = state_->open.find(id);
     if (it == state_->open.end()) continue;
     auto closed = state_->bus.close(it->second.service_id);
-    if (!closed) return std::unexpected(Error(std::move(closed.error())));
+    if (!closed) return failed(std::move(closed.error()));
     state_->open.erase(it);
   }
   return {};

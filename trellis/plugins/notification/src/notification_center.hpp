@@ -11,7 +11,7 @@
 
 #include "notification_bus.hpp"
 #include "notification_options.hpp"
-#include "trellis/plugins/notification/error.hpp"
+#include "trellis/command_error.hpp"
 
 namespace trellis::plugins::notification {
 
@@ -28,9 +28,9 @@ class NotificationCenter {
   explicit NotificationCenter(std::string app_name);
 
   // Answers the notification's id.
-  std::expected<std::int32_t, Error> show(const NotificationOptions& options) const;
+  std::expected<std::int32_t, CommandError> show(const NotificationOptions& options) const;
   // Closes those still open; unknown ids are passed over.
-  std::expected<void, Error> cancel(const std::vector<std::int32_t>& ids) const;
+  std::expected<void, CommandError> cancel(const std::vector<std::int32_t>& ids) const;
   // Those shown and not closed since, by id.
   std::vector<ActiveNotification> active() const;
 

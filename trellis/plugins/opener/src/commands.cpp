@@ -11,45 +11,40 @@
 namespace trellis::plugins::opener::commands {
 namespace {
 
-using Answer = std::expected<Json, CommandError>;
-
-CommandError failure(const InvalidArgs& error) { return CommandError(error.text); }
-CommandError failure(const Error& error) { return CommandError(error.text()); }
-
-Answer answer(const std::expected<void, Error>& done) {
-  if (!done) return std::unexpected(failure(done.error()));
+CommandAnswer answer(const std::expected<void, Error>& done) {
+  if (!done) return failed(done.error());
   return Json();
 }
 
-Answer open_url(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer open_url(const AppHandle& app, const CommandArgs& args) {
   auto url = args.required_string("url");
-  if (!url) return std::unexpected(failure(url.error()));
+  if (!url) return failed(std::move(url.error()));
   auto with = args.optional_string("with");
-  if (!with) return std::unexpected(failure(with.error()));
+  if (!with) return failed(std::move(with.error()));
   // The page is remote: naming an application would let it start any installed program with an
   // allowed URL.
   if (*with) {
-    return std::unexpected(CommandError{
+    return failed(
         "open_url opens a URL with the system's default application only: `with` cannot name an "
-        "application"});
+        "application");
   }
   if (!url_allowed(scope_of(app), *url)) {
-    return std::unexpected(CommandError{"Not allowed to open URL " + *url});
+    return failed("Not allowed to open URL " + *url);
   }
   return answer(opener(app).open_url(*url, std::nullopt));
 }
 
-Answer open_path(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer open_path(const AppHandle& app, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return std::unexpected(failure(path.error()));
+  if (!path) return failed(std::move(path.error()));
   auto with = args.optional_string("with");
-  if (!with) return std::unexpected(failure(with.error()));
+  if (!with) return failed(std::move(with.error()));
   return answer(opener(app).open_path(*path, std::move(*with)));
 }
 
-Answer reveal_item_in_dir(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer reveal_item_in_dir(const AppHandle& app, const CommandArgs& args) {
   auto path = args.required_string("path");
-  if (!path) return std::unexpected(failure(path.error()));
+  if (!path) return failed(std::move(path.error()));
   return answer(opener(app).reveal_item_in_dir(*path));
 }
 

@@ -3,19 +3,19 @@
 #include <expected>
 
 #include "connections.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/config.hpp"
-#include "trellis/plugins/sql/error.hpp"
 #include "trellis/plugins/sql/sql.hpp"
 
 namespace trellis::plugins::sql {
 namespace {
 
 // The connection string and the connection that a query runs on.
-std::expected<std::shared_ptr<Connection>, Error> connection_for(const AppHandle& app,
-                                                                 const CommandArgs& args) {
+std::expected<std::shared_ptr<Connection>, CommandError> connection_for(const AppHandle& app,
+                                                                        const CommandArgs& args) {
   auto db = args.required_string("db");
-  if (!db) return std::unexpected(Error(std::move(db.error())));
+  if (!db) return failed(std::move(db.error()));
   return app.state<Connections>().find(*db);
 }
 
@@ -24,23 +24,23 @@ struct Query {
   std::vector<Json> values;
 };
 
-std::expected<Query, Error> query_of(const CommandArgs& args) {
+std::expected<Query, CommandError> query_of(const CommandArgs& args) {
   auto text = args.required_string("query");
-  if (!text) return std::unexpected(Error(std::move(text.error())));
+  if (!text) return failed(std::move(text.error()));
   auto values = args.required_values("values");
-  if (!values) return std::unexpected(Error(std::move(values.error())));
+  if (!values) return failed(std::move(values.error()));
   return Query{std::move(*text), std::move(*values)};
 }
 
-std::expected<Json, Error> load(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer load(const AppHandle& app, const CommandArgs& args) {
   auto db = args.required_string("db");
-  if (!db) return std::unexpected(Error(std::move(db.error())));
+  if (!db) return failed(std::move(db.error()));
   auto loaded = app.state<Connections>().load(*db, app.config().identifier);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   return Json(*db);
 }
 
-std::expected<Json, Error> execute(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer execute(const AppHandle& app, const CommandArgs& args) {
   auto query = query_of(args);
   if (!query) return std::unexpected(std::move(query.error()));
   auto connection = connection_for(app, args);
@@ -50,7 +50,7 @@ std::expected<Json, Error> execute(const AppHandle& app, const CommandArgs& args
   return Json::array({result->rows_affected, result->last_insert_id});
 }
 
-std::expected<Json, Error> select(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer select(const AppHandle& app, const CommandArgs& args) {
   auto query = query_of(args);
   if (!query) return std::unexpected(std::move(query.error()));
   auto connection = connection_for(app, args);
@@ -58,9 +58,9 @@ std::expected<Json, Error> select(const AppHandle& app, const CommandArgs& args)
   return (*connection)->select(query->text, query->values);
 }
 
-std::expected<Json, Error> close(const AppHandle& app, const CommandArgs& args) {
+CommandAnswer close(const AppHandle& app, const CommandArgs& args) {
   auto db = args.optional_string("db");
-  if (!db) return std::unexpected(Error(std::move(db.error())));
+  if (!db) return failed(std::move(db.error()));
   const Connections& connections = app.state<Connections>();
   return Json(*db ? connections.close(**db) : connections.close_all());
 }

@@ -15,14 +15,14 @@ struct Finalize {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
-Error too_few_values(std::size_t given, std::size_t needed) {
-  return Error("the query has more parameters than values: " + std::to_string(given) +
-               " given, at least " + std::to_string(needed) + " needed");
+CommandError too_few_values(std::size_t given, std::size_t needed) {
+  return CommandError("the query has more parameters than values: " + std::to_string(given) +
+                      " given, at least " + std::to_string(needed) + " needed");
 }
 
-Error too_many_values(std::size_t given, std::size_t used) {
-  return Error("the query has fewer parameters than values: " + std::to_string(given) + " given, " +
-               std::to_string(used) + " used");
+CommandError too_many_values(std::size_t given, std::size_t used) {
+  return CommandError("the query has fewer parameters than values: " + std::to_string(given) +
+                      " given, " + std::to_string(used) + " used");
 }
 
 // Whether nothing but separators follows, so that the statement just prepared is the last one.
@@ -32,7 +32,7 @@ bool only_separators(std::string_view rest) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<Connection>, Error> Connection::open(
+std::expected<std::shared_ptr<Connection>, CommandError> Connection::open(
     const std::filesystem::path& path) {
   sqlite3* raw = nullptr;
   // SQLite applies NOFOLLOW to the databases that ATTACH opens on this connection as well.
@@ -42,7 +42,7 @@ std::expected<std::shared_ptr<Connection>, Error> Connection::open(
       nullptr);
   std::shared_ptr<Connection> connection(new Connection(raw, path.parent_path()));
   if (opened != SQLITE_OK) {
-    if (!raw) return std::unexpected(Error(sqlite3_errstr(opened)));
+    if (!raw) return failed(sqlite3_errstr(opened));
     return std::unexpected(connection->failure());
   }
   if (sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -52,14 +52,14 @@ std::expected<std::shared_ptr<Connection>, Error> Connection::open(
   return connection;
 }
 
-std::expected<ExecuteResult, Error> Connection::execute(std::string_view query,
-                                                        const std::vector<Json>& values) {
+std::expected<ExecuteResult, CommandError> Connection::execute(std::string_view query,
+                                                               const std::vector<Json>& values) {
   std::scoped_lock lock(mutex_);
   return run(query, values, nullptr);
 }
 
-std::expected<Json, Error> Connection::select(std::string_view query,
-                                              const std::vector<Json>& values) {
+std::expected<Json, CommandError> Connection::select(std::string_view query,
+                                                     const std::vector<Json>& values) {
   std::scoped_lock lock(mutex_);
   Json rows = Json::array();
   auto result = run(query, values, &rows);
@@ -67,10 +67,11 @@ std::expected<Json, Error> Connection::select(std::string_view query,
   return rows;
 }
 
-std::expected<ExecuteResult, Error> Connection::run(std::string_view query,
-                                                    const std::vector<Json>& values, Json* rows) {
+std::expected<ExecuteResult, CommandError> Connection::run(std::string_view query,
+                                                           const std::vector<Json>& values,
+                                                           Json* rows) {
   if (query.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return std::unexpected(Error("the query is too long"));
+    return failed("the query is too long");
   }
   sqlite3* db = db_.get();
   ExecuteResult result;
@@ -147,13 +148,13 @@ int Connection::authorize(void* self, int action, const char* first, const char*
   return SQLITE_DENY;
 }
 
-Error Connection::failure() const {
-  if (!refusal_.empty()) return Error(refusal_);
+CommandError Connection::failure() const {
+  if (!refusal_.empty()) return CommandError(refusal_);
   std::string message = sqlite3_errmsg(db_.get());
   if (sqlite3_extended_errcode(db_.get()) == SQLITE_CANTOPEN_SYMLINK) {
     message += ": the name is a symbolic link, which is not followed";
   }
-  return Error(std::move(message));
+  return CommandError(std::move(message));
 }
 
 }  // namespace trellis::plugins::sql

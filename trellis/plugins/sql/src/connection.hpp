@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "trellis/command_error.hpp"
 #include "trellis/json.hpp"
-#include "trellis/plugins/sql/error.hpp"
 
 namespace trellis::plugins::sql {
 
@@ -28,13 +28,14 @@ class Connection {
   // Opens (creating) the file with foreign keys enforced. Every file that the connection's
   // statements open (ATTACH, VACUUM INTO) must lie in the file's directory, and none of them is
   // opened through a symbolic link.
-  static std::expected<std::shared_ptr<Connection>, Error> open(const std::filesystem::path& path);
+  static std::expected<std::shared_ptr<Connection>, CommandError> open(
+      const std::filesystem::path& path);
 
   // Runs every statement of `query` in turn; `values` fill their parameters in order.
-  std::expected<ExecuteResult, Error> execute(std::string_view query,
-                                              const std::vector<Json>& values);
+  std::expected<ExecuteResult, CommandError> execute(std::string_view query,
+                                                     const std::vector<Json>& values);
   // As execute, collecting the rows that the statements yield.
-  std::expected<Json, Error> select(std::string_view query, const std::vector<Json>& values);
+  std::expected<Json, CommandError> select(std::string_view query, const std::vector<Json>& values);
 
  private:
   struct Close {
@@ -48,9 +49,9 @@ class Connection {
                        const char* database, const char* trigger);
 
   // Called with mutex_ held. `rows` is null when the rows are not wanted.
-  std::expected<ExecuteResult, Error> run(std::string_view query, const std::vector<Json>& values,
-                                          Json* rows);
-  Error failure() const;
+  std::expected<ExecuteResult, CommandError> run(std::string_view query,
+                                                 const std::vector<Json>& values, Json* rows);
+  CommandError failure() const;
 
   std::mutex mutex_;
   std::unique_ptr<sqlite3, Close> db_;

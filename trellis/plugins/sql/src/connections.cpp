@@ -5,8 +5,8 @@
 
 namespace trellis::plugins::sql {
 
-std::expected<void, Error> Connections::load(const std::string& connection_string,
-                                             std::string_view identifier) const {
+std::expected<void, CommandError> Connections::load(const std::string& connection_string,
+                                                    std::string_view identifier) const {
   {
     std::scoped_lock lock(registry_->mutex);
     if (registry_->open.contains(connection_string)) return {};
@@ -21,12 +21,12 @@ std::expected<void, Error> Connections::load(const std::string& connection_strin
   return {};
 }
 
-std::expected<std::shared_ptr<Connection>, Error> Connections::find(
+std::expected<std::shared_ptr<Connection>, CommandError> Connections::find(
     const std::string& connection_string) const {
   std::scoped_lock lock(registry_->mutex);
   auto it = registry_->open.find(connection_string);
   if (it == registry_->open.end()) {
-    return std::unexpected(Error("database " + debug_quoted(connection_string) + " is not loaded"));
+    return failed("database " + debug_quoted(connection_string) + " is not loaded");
   }
   return it->second;
 }

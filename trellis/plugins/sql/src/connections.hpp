@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "connection.hpp"
-#include "trellis/plugins/sql/error.hpp"
+#include "trellis/command_error.hpp"
 
 namespace trellis::plugins::sql {
 
@@ -20,9 +20,9 @@ class Connections {
   Connections() : registry_(std::make_shared<Registry>()) {}
 
   // Opens the database unless it is open already.
-  std::expected<void, Error> load(const std::string& connection_string,
-                                  std::string_view identifier) const;
-  std::expected<std::shared_ptr<Connection>, Error> find(
+  std::expected<void, CommandError> load(const std::string& connection_string,
+                                         std::string_view identifier) const;
+  std::expected<std::shared_ptr<Connection>, CommandError> find(
       const std::string& connection_string) const;
   // Whether it was open.
   bool close(const std::string& connection_string) const;

@@ -1,24 +1,13 @@
 #include "database_files.hpp"
 
-#include <algorithm>
 #include <string_view>
 #include <system_error>
 
 #include "trellis/app_paths.hpp"
+#include "trellis/ascii_case.hpp"
 #include "trellis/error.hpp"
 
 namespace trellis::plugins::sql {
-namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-}  // namespace
-
 std::optional<std::string> refusal_to_open(const char* name,
                                            const std::filesystem::path& directory) {
   if (!name) {
@@ -48,8 +37,9 @@ std::optional<std::string> refusal_of_pragma(const char* name, const char* value
   if (!name || !value) return std::nullopt;
   // Either would send SQLite's files, for every connection of the process, to a directory the
   // caller chose.
+  const std::string pragma = ascii_lower(name);
   for (const std::string_view directory_pragma : {"temp_store_directory", "data_store_directory"}) {
-    if (equals_ignoring_case(name, directory_pragma)) {
+    if (pragma == directory_pragma) {
       return "PRAGMA " + std::string(directory_pragma) +
              " cannot be set: SQLite's files stay where the system keeps them";
     }

@@ -18,33 +18,32 @@ bool is_plain_file_name(std::string_view name) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, Error> database_path(std::string_view connection_string,
-                                                          std::string_view identifier) {
+std::expected<std::filesystem::path, CommandError> database_path(std::string_view connection_string,
+                                                                 std::string_view identifier) {
   if (!connection_string.starts_with(scheme)) {
-    return std::unexpected(Error("unsupported connection string " +
-                                 debug_quoted(connection_string) +
-                                 ": expected \"sqlite:\" followed by a file name"));
+    return failed("unsupported connection string " + debug_quoted(connection_string) +
+                  ": expected \"sqlite:\" followed by a file name");
   }
   const std::string_view name = connection_string.substr(scheme.size());
   if (!is_plain_file_name(name)) {
-    return std::unexpected(Error("invalid database name " + debug_quoted(name) +
-                                 ": expected a file name inside the application's configuration "
-                                 "directory, without \"/\" and other than \".\" or \"..\""));
+    return failed("invalid database name " + debug_quoted(name) +
+                  ": expected a file name inside the application's configuration "
+                  "directory, without \"/\" and other than \".\" or \"..\"");
   }
   auto dir = app_config_dir(identifier);
-  if (!dir) return std::unexpected(Error(dir.error().text()));
+  if (!dir) return failed(dir.error());
   std::error_code code;
   std::filesystem::create_directories(*dir, code);
   if (code) {
-    return std::unexpected(Error("cannot create the configuration directory " +
-                                 debug_quoted(dir->string()) + ": " + code.message()));
+    return failed("cannot create the configuration directory " + debug_quoted(dir->string()) +
+                  ": " + code.message());
   }
   // Named by its canonical path, so that the only link SQLITE_OPEN_NOFOLLOW can find on the way
   // is one planted in the directory itself.
   const auto canonical = std::filesystem::canonical(*dir, code);
   if (code) {
-    return std::unexpected(Error("cannot open the configuration directory " +
-                                 debug_quoted(dir->string()) + ": " + code.message()));
+    return failed("cannot open the configuration directory " + debug_quoted(dir->string()) + ": " +
+                  code.message());
   }
   return canonical / name;
 }

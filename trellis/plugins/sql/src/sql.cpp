@@ -6,7 +6,7 @@
 namespace trellis::plugins::sql {
 namespace {
 
-std::expected<void, trellis::Error> store_connections(const AppHandle& app, PluginApi) {
+std::expected<void, Error> store_connections(const AppHandle& app, PluginApi) {
   app.manage(Connections());
   return {};
 }

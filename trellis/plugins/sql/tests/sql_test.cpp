@@ -232,6 +232,10 @@ TEST_F(SqlBridge, OpensNoDatabaseFileOutsideTheConfigurationDirectory) {
       {"PRAGMA temp_store_directory = " + quoted(root_), Json::array(),
        error("PRAGMA temp_store_directory cannot be set: SQLite's files stay where the system "
              "keeps them")},
+      // SQLite reads pragma names in any letter case.
+      {"PRAGMA Data_Store_DIRECTORY = " + quoted(root_), Json::array(),
+       error("PRAGMA data_store_directory cannot be set: SQLite's files stay where the system "
+             "keeps them")},
       {"SELECT FTS3_Tokenizer('simple')", Json::array(),
        error("fts3_tokenizer() is not available: it passes native pointers")},
   };

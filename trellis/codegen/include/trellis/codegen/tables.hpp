@@ -88,6 +88,7 @@ struct PluginSettingRow {
   std::uint32_t value = 0;  // node of the value table
 };
 
+// A trellis::SemanticVersion as the generated source holds it: its texts as views of constants.
 struct VersionRow {
   std::uint64_t major = 0;
   std::uint64_t minor = 0;

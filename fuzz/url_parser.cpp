@@ -8,7 +8,7 @@
 
 #include "fuzz_input.hpp"
 #include "url_host.hpp"
-#include "url_record.hpp"
+#include "trellis/url/url_record.hpp"
 
 namespace {
 

@@ -1,18 +1,11 @@
 #include "trellis/call_origin.hpp"
 
+#include "trellis/ascii_case.hpp"
 #include "trellis/assets.hpp"
-#include "url_record.hpp"
+#include "trellis/url/url_record.hpp"
 
 namespace trellis {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // Schemes whose pages are the application's own.
 bool is_local_scheme(std::string_view origin) {

@@ -5,7 +5,7 @@
 #include "url_pattern_canonicalize.hpp"
 #include "url_pattern_component.hpp"
 #include "url_pattern_parser.hpp"
-#include "url_record.hpp"
+#include "trellis/url/url_record.hpp"
 
 namespace trellis {
 

@@ -3,7 +3,7 @@
 #include "percent_encoding.hpp"
 #include "url_host.hpp"
 #include "url_pattern_parser.hpp"
-#include "url_record.hpp"
+#include "trellis/url/url_record.hpp"
 
 namespace trellis::detail {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <future>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -139,15 +139,13 @@ bool is_named_key(std::string_view key) {
   return number >= 1 && number <= 24 && name[1] != '0';
 }
 
-// Carries the operation to the main thread and waits for it; at once when already there.
+// Carries the operation to the main thread and waits for it; at once when already there. Refused
+// once the application shuts down.
 template <class Result>
 Result on_main(const AppHandle& app, std::move_only_function<Result()> work) {
   Runtime& runtime = app.runtime();
   if (runtime.on_main_thread()) return work();
-  auto promise = std::make_shared<std::promise<Result>>();
-  auto result = promise->get_future();
-  runtime.post_to_main([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
-  return result.get();
+  return app.internals().waiting_calls.call<typename Result::value_type>(runtime, std::move(work));
 }
 
 std::expected<MenuRef, Error> create_entity(const AppHandle& app, MenuOperation operation,
@@ -530,7 +528,8 @@ std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef&
 
 std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu,
                                             const MenuRef& item) {
-  return insert_menu_item(app, menu, item, menu->items().size());
+  // The menu's items are the main thread's to read: past the end is the end as it stands there.
+  return insert_menu_item(app, menu, item, std::numeric_limits<std::size_t>::max());
 }
 
 std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu) {

@@ -164,8 +164,9 @@ MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity);
 Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu);
 
 // The operations of the menu layer. Each runs on the main thread: called elsewhere it is carried
-// there and waited for (so never call one from another thread while the main thread waits on it).
-// The runtime may refuse any of them (Runtime::admit_menu_operation); the error is handed back.
+// there and waited for. Once the application shuts down, one called elsewhere is refused, since
+// the main thread then waits for the other threads. The runtime may refuse any of them
+// (Runtime::admit_menu_operation); the error is handed back.
 std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id,
                                                std::string text, bool enabled,
                                                std::optional<std::string> accelerator);

@@ -55,7 +55,8 @@ std::vector<Row> rows_of(const MenuItem& submenu) {
   std::vector<Row> rows;
   for (const MenuItem& item : submenu.items) {
     EXPECT_TRUE(item.enabled) << item.text;
-    rows.push_back(Row{kind_name(item), item.text, item.accelerator});
+    rows.push_back(Row{kind_name(item), item.text,
+                       item.accelerator.transform([](const auto& read) { return read.text; })});
   }
   return rows;
 }

@@ -124,19 +124,20 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool is_named_key(std::string_view key) {
-  static constexpr std::array<std::string_view, 20> names = {
-      "enter", "return", "tab",      "space", "backspace", "delete", "escape",
-      "esc",   "insert", "up",       "down",  "left",      "right",  "home",
-      "end",   "pageup", "pagedown", "plus",  "minus",     "period"};
-  const std::string name = lower(key);
-  if (std::ranges::find(names, name) != names.end()) return true;
-  // F1 to F24
-  if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return false;
+// A key as accelerator text writes it: one printable character, a name, or F1 to F24.
+std::optional<AcceleratorKey> read_key(std::string_view part) {
+  if (part.size() == 1 && std::isgraph(static_cast<unsigned char>(part[0])))
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
+  const std::string name = lower(part);
+  const auto named = std::ranges::find(accelerator_key_names, name,
+                                       &std::pair<std::string_view, AcceleratorKey>::first);
+  if (named != accelerator_key_names.end()) return named->second;
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'f' || name[1] == '0') return std::nullopt;
   if (!std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return false;
+    return std::nullopt;
   const int number = std::stoi(name.substr(1));
-  return number >= 1 && number <= 24 && name[1] != '0';
+  if (number < 1 || number > 24) return std::nullopt;
+  return FunctionKey{number};
 }
 
 // Carries the operation to the main thread and waits for it; at once when already there. Refused
@@ -166,7 +167,7 @@ MenuRef item_entity(MenuKind kind, std::string id, std::string text, bool enable
   auto entity = std::make_shared<MenuEntity>(kind, std::move(id));
   entity->text = std::move(text);
   entity->enabled = enabled;
-  if (accelerator && parse_accelerator(*accelerator)) entity->accelerator = std::move(accelerator);
+  if (accelerator) entity->accelerator = parse_accelerator(*accelerator);
   return entity;
 }
 
@@ -274,35 +275,27 @@ std::string_view standard_label(PredefinedItem item) {
 
 std::optional<Accelerator> parse_accelerator(std::string_view text) {
   Accelerator accelerator;
-  bool have_key = false;
+  accelerator.text = std::string(text);
+  std::optional<AcceleratorKey> key;
   while (!text.empty()) {
     // The key may itself be "+": "CmdOrCtrl++" ends in the key "+".
     const auto plus = text.find('+', 1);
     const std::string_view part = text.substr(0, plus);
     text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
-    if (have_key) return std::nullopt;  // the key comes last
     const std::string name = lower(part);
-    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" ||
-        name == "cmd" || name == "command") {
-      accelerator.primary = true;
-    } else if (name == "shift") {
-      accelerator.shift = true;
-    } else if (name == "alt" || name == "option") {
-      accelerator.alt = true;
-    } else if (name == "super" || name == "meta") {
-      accelerator.super = true;
-    } else if (text.empty() && part.size() == 1 &&
-               std::isgraph(static_cast<unsigned char>(part[0]))) {
-      accelerator.key = std::string(part);
-      have_key = true;
-    } else if (text.empty() && is_named_key(part)) {
-      accelerator.key = std::string(part);
-      have_key = true;
+    const auto modifier = std::ranges::find(
+        accelerator_modifier_names, name, &std::pair<std::string_view, bool Accelerator::*>::first);
+    if (modifier != accelerator_modifier_names.end()) {
+      accelerator.*(modifier->second) = true;
+    } else if (text.empty()) {  // the key comes last
+      key = read_key(part);
+      if (!key) return std::nullopt;
     } else {
       return std::nullopt;
     }
   }
-  if (!have_key) return std::nullopt;
+  if (!key) return std::nullopt;
+  accelerator.key = *key;
   return accelerator;
 }
 
@@ -311,7 +304,7 @@ MenuItem MenuItem::custom(std::string id, std::string text,
   MenuItem item;
   item.id = std::move(id);
   item.text = std::move(text);
-  item.accelerator = std::move(accelerator);
+  if (accelerator) item.accelerator = parse_accelerator(*accelerator);
   return item;
 }
 
@@ -320,7 +313,7 @@ MenuItem MenuItem::native(PredefinedItem predefined, std::string text,
   MenuItem item;
   item.kind = MenuItemKind::predefined;
   item.text = std::move(text);
-  item.accelerator = std::move(accelerator);
+  if (accelerator) item.accelerator = parse_accelerator(*accelerator);
   item.predefined = predefined;
   return item;
 }

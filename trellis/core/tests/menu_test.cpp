@@ -25,19 +25,24 @@ TEST(Accelerator, ReadsModifiersThenOneKey) {
     bool parses;
     bool primary = false;
     bool shift = false;
-    std::string key = {};
+    AcceleratorKey key = {};
   };
   const Case cases[] = {
-      {"CmdOrCtrl+,", true, true, false, ","},
-      {"CmdOrCtrl+R", true, true, false, "R"},
-      {"Ctrl+Shift+F5", true, true, true, "F5"},
-      {"CmdOrCtrl++", true, true, false, "+"},
-      {"Enter", true, false, false, "Enter"},
+      {"CmdOrCtrl+,", true, true, false, ','},
+      {"CmdOrCtrl+R", true, true, false, 'r'},  // either case names the letter's key
+      {"Ctrl+Shift+F5", true, true, true, FunctionKey{5}},
+      {"CmdOrCtrl++", true, true, false, '+'},
+      {"CmdOrCtrl+Plus", true, true, false, '+'},
+      {"Enter", true, false, false, NamedKey::enter},
+      {"return", true, false, false, NamedKey::enter},
+      {"Esc", true, false, false, NamedKey::escape},
+      {"Shift+Space", true, false, true, ' '},
       {"", false},
       {"CmdOrCtrl+", false},
       {"Ctrl+Q+W", false},
       {"Hyper+Q", false},
       {"CmdOrCtrl+F25", false},
+      {"CmdOrCtrl+F0", false},
       {"CmdOrCtrl+Comma Dot", false},
   };
   for (const Case& row : cases) {
@@ -47,6 +52,7 @@ TEST(Accelerator, ReadsModifiersThenOneKey) {
     EXPECT_EQ(parsed->primary, row.primary) << row.text;
     EXPECT_EQ(parsed->shift, row.shift) << row.text;
     EXPECT_EQ(parsed->key, row.key) << row.text;
+    EXPECT_EQ(parsed->text, row.text) << "kept as written";
   }
 }
 
@@ -103,7 +109,7 @@ TEST_F(MenuArea, MakesEveryKindAndInstallsAPageMadeBar) {
   const auto items = shown();
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0].kind, MenuItemKind::custom);
-  EXPECT_EQ(items[0].accelerator, "CmdOrCtrl+O");
+  EXPECT_EQ(items[0].accelerator, parse_accelerator("CmdOrCtrl+O"));
   EXPECT_EQ(items[1].kind, MenuItemKind::check);
   EXPECT_TRUE(items[1].checked);
   EXPECT_EQ(items[2].icon, "starred");

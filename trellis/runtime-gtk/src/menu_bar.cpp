@@ -27,14 +27,26 @@ const char* native_action(PredefinedItem item) {
 }
 
 // The key equivalents this desktop gives standard items that were given none.
-std::optional<std::string> standard_accelerator(PredefinedItem item) {
+std::optional<Accelerator> standard_accelerator(PredefinedItem item) {
+  Accelerator accelerator;
+  accelerator.primary = true;
   switch (item) {
-    case PredefinedItem::quit: return "<Primary>q";
-    case PredefinedItem::close_window: return "<Primary>w";
-    case PredefinedItem::minimize: return "<Primary>m";
-    case PredefinedItem::fullscreen: return "F11";
+    case PredefinedItem::quit:
+      accelerator.key = 'q';
+      break;
+    case PredefinedItem::close_window:
+      accelerator.key = 'w';
+      break;
+    case PredefinedItem::minimize:
+      accelerator.key = 'm';
+      break;
+    case PredefinedItem::fullscreen:
+      accelerator.primary = false;
+      accelerator.key = FunctionKey{11};
+      break;
     default: return std::nullopt;
   }
+  return accelerator;
 }
 
 }  // namespace
@@ -66,11 +78,11 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
       continue;
     }
     std::string action;
-    std::optional<std::string> accel = item.accelerator ? gtk_accelerator(*item.accelerator) : std::nullopt;
+    std::optional<Accelerator> accelerator = item.accelerator;
     if (item.predefined) {
       action = native_action(*item.predefined);
       if (*item.predefined == PredefinedItem::about) about_ = item.about;
-      if (!accel) accel = standard_accelerator(*item.predefined);
+      if (!accelerator) accelerator = standard_accelerator(*item.predefined);
     } else {
       action = add_custom_action(item);
     }
@@ -80,8 +92,9 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
       g_menu_item_set_icon(entry.get(), icon.get());
     }
     g_menu_append_item(section.get(), entry.get());
-    if (accel) {
-      const char* accels[] = {accel->c_str(), nullptr};
+    if (accelerator) {
+      const std::string accel = gtk_accelerator(*accelerator);
+      const char* accels[] = {accel.c_str(), nullptr};
       gtk_application_set_accels_for_action(app_.get(), action.c_str(), accels);
       accelerated_actions_.push_back(action);
     }

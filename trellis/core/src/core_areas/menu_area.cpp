@@ -243,8 +243,7 @@ Answer field_command(const MenuCall& call, std::string_view command) {
   } else if (command == "set_accelerator") {
     auto accelerator = args.optional_string("accelerator");
     if (!accelerator) return std::unexpected(error_of(accelerator));
-    entity.accelerator =
-        *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
+    entity.accelerator = *accelerator ? parse_accelerator(**accelerator) : std::nullopt;
   } else if (command == "set_icon") {
     if (entity.kind() != MenuKind::icon)
       return std::unexpected(std::string("only an icon item has an icon"));

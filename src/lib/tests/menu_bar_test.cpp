@@ -13,7 +13,7 @@ namespace corvane_os_lib {
 namespace {
 
 using trellis::MenuItem;
-using trellis::MenuItemKind;
+using trellis::MenuKind;
 using trellis::PredefinedItem;
 
 // One row of the bar as the runtime got it: a standard kind or a custom id, label, accelerator.
@@ -28,7 +28,7 @@ struct Row {
 };
 
 std::string kind_name(const MenuItem& item) {
-  if (item.kind != MenuItemKind::predefined) return "custom " + item.id;
+  if (item.kind != MenuKind::predefined) return "custom " + item.id;
   switch (*item.predefined) {
     case PredefinedItem::about: return "about";
     case PredefinedItem::separator: return "separator";
@@ -101,7 +101,7 @@ TEST(ShellMenuBar, IsInstalledItemByItemInDisplayOrder) {
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const MenuItem& submenu = menu->items[i];
-    EXPECT_EQ(submenu.kind, MenuItemKind::submenu);
+    EXPECT_EQ(submenu.kind, MenuKind::submenu);
     EXPECT_EQ(submenu.text, expected[i].first);
     EXPECT_TRUE(submenu.enabled);
     EXPECT_EQ(submenu.windows_menu, expected[i].first == "Window") << expected[i].first;

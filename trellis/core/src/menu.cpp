@@ -202,25 +202,7 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
 }
 
 MenuRef entities_of(const MenuItem& item) {
-  MenuKind kind = MenuKind::item;
-  switch (item.kind) {
-    case MenuItemKind::custom:
-      kind = MenuKind::item;
-      break;
-    case MenuItemKind::check:
-      kind = MenuKind::check;
-      break;
-    case MenuItemKind::icon:
-      kind = MenuKind::icon;
-      break;
-    case MenuItemKind::predefined:
-      kind = MenuKind::predefined;
-      break;
-    case MenuItemKind::submenu:
-      kind = MenuKind::submenu;
-      break;
-  }
-  auto entity = std::make_shared<MenuEntity>(kind, item.id);
+  auto entity = std::make_shared<MenuEntity>(item.kind, item.id);
   entity->text = item.text;
   entity->enabled = item.enabled;
   entity->checked = item.checked;
@@ -311,7 +293,7 @@ MenuItem MenuItem::custom(std::string id, std::string text,
 MenuItem MenuItem::native(PredefinedItem predefined, std::string text,
                           std::optional<std::string> accelerator) {
   MenuItem item;
-  item.kind = MenuItemKind::predefined;
+  item.kind = MenuKind::predefined;
   item.text = std::move(text);
   if (accelerator) item.accelerator = parse_accelerator(*accelerator);
   item.predefined = predefined;
@@ -320,7 +302,7 @@ MenuItem MenuItem::native(PredefinedItem predefined, std::string text,
 
 MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
   MenuItem item;
-  item.kind = MenuItemKind::submenu;
+  item.kind = MenuKind::submenu;
   item.text = std::move(text);
   item.items = std::move(items);
   return item;
@@ -388,24 +370,7 @@ MenuRef MenuEntity::remove_item(std::size_t position) {
 
 MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
   MenuItem item;
-  switch (entity.kind()) {
-    case MenuKind::menu:
-    case MenuKind::submenu:
-      item.kind = MenuItemKind::submenu;
-      break;
-    case MenuKind::item:
-      item.kind = MenuItemKind::custom;
-      break;
-    case MenuKind::predefined:
-      item.kind = MenuItemKind::predefined;
-      break;
-    case MenuKind::check:
-      item.kind = MenuItemKind::check;
-      break;
-    case MenuKind::icon:
-      item.kind = MenuItemKind::icon;
-      break;
-  }
+  item.kind = entity.kind();
   item.id = entity.id();
   item.text = entity.text;
   item.enabled = entity.enabled;

@@ -108,9 +108,9 @@ TEST_F(MenuArea, MakesEveryKindAndInstallsAPageMadeBar) {
   install({item, check, icon, copy, zoom, bad});
   const auto items = shown();
   ASSERT_EQ(items.size(), 6u);
-  EXPECT_EQ(items[0].kind, MenuItemKind::custom);
+  EXPECT_EQ(items[0].kind, MenuKind::item);
   EXPECT_EQ(items[0].accelerator, parse_accelerator("CmdOrCtrl+O"));
-  EXPECT_EQ(items[1].kind, MenuItemKind::check);
+  EXPECT_EQ(items[1].kind, MenuKind::check);
   EXPECT_TRUE(items[1].checked);
   EXPECT_EQ(items[2].icon, "starred");
   EXPECT_EQ(items[3].predefined, PredefinedItem::copy);

@@ -71,7 +71,7 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
       section = GObjectPtr<GMenu>::adopt(g_menu_new());
       continue;
     }
-    if (item.kind == MenuItemKind::submenu) {
+    if (item.kind == MenuKind::submenu) {
       auto inner = GObjectPtr<GMenu>::adopt(g_menu_new());
       if (item.enabled) append_items(inner.get(), item.items, item.windows_menu);
       g_menu_append_submenu(section.get(), item.text.c_str(), G_MENU_MODEL(inner.get()));
@@ -119,14 +119,14 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
 std::string GtkRuntime::add_custom_action(const MenuItem& item) {
   const std::string name = "trellis-item-" + std::to_string(menu_actions_.size());
   GObjectPtr<GSimpleAction> simple;
-  if (item.kind == MenuItemKind::check) {
+  if (item.kind == MenuKind::check) {
     simple = GObjectPtr<GSimpleAction>::adopt(
         g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(item.checked)));
   } else {
     simple = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
   }
   g_simple_action_set_enabled(simple.get(), item.enabled);
-  const bool check = item.kind == MenuItemKind::check;
+  const bool check = item.kind == MenuKind::check;
   menu_signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
       simple.get(), "activate", [this, id = item.id, check](GSimpleAction* action, GVariant*) {
         if (check) {
@@ -157,7 +157,7 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
   GMenu* bar = menubar_.get();
   g_menu_remove_all(bar);
   for (const MenuItem& entry : menu.items) {
-    if (entry.kind != MenuItemKind::submenu) {
+    if (entry.kind != MenuKind::submenu) {
       // A plain item on the bar itself: a section of one.
       append_items(bar, {entry}, false);
       continue;

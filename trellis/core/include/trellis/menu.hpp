@@ -144,13 +144,15 @@ struct AboutMetadata {
   std::optional<WindowIcon> icon;
 };
 
-enum class MenuItemKind { custom, check, icon, predefined, submenu };
+// The kinds of the framework's menu entities; the names are the ones the page uses.
+enum class MenuKind { menu, submenu, item, predefined, check, icon };
+std::string_view menu_kind_name(MenuKind kind);
 
 // A menu as a runtime renders it: a snapshot of the framework's menu entities, taken each time a
 // shown menu is installed or changes.
 struct MenuItem {
-  MenuItemKind kind = MenuItemKind::custom;
-  std::string id;  // a custom, check or icon item's id, sent with its menu event
+  MenuKind kind = MenuKind::item;  // never `menu`: a bar is no item of a menu
+  std::string id;  // an item's, check item's or icon item's id, sent with its menu event
   std::string text;
   std::optional<Accelerator> accelerator;
   std::optional<PredefinedItem> predefined;
@@ -178,10 +180,6 @@ struct Menu {
 // The framework's default menu bar: the application submenu (titled with the product name, with
 // Quit), Edit and Window. It stands until the application installs its own.
 Menu default_menu(const PackageInformation& package);
-
-// The kinds of the framework's menu entities; the names are the ones the page uses.
-enum class MenuKind { menu, submenu, item, predefined, check, icon };
-std::string_view menu_kind_name(MenuKind kind);
 
 // How deep menus nest: the menus on any path from the top (a bar, or a menu that pops up) down to
 // an item, the top counted. Appending what would nest deeper is refused. Far beyond a menu anyone

@@ -13,7 +13,7 @@ namespace corvane_os_lib {
 namespace {
 
 using trellis::MenuItem;
-using trellis::MenuItemKind;
+using trellis::MenuKind;
 using trellis::PredefinedItem;
 
 // One row of the bar as the runtime got it: a standard kind or a custom id, label, accelerator.
@@ -28,7 +28,7 @@ struct Row {
 };
 
 std::string kind_name(const MenuItem& item) {
-  if (item.kind != MenuItemKind::predefined) return "custom " + item.id;
+  if (item.kind != MenuKind::predefined) return "custom " + item.id;
   switch (*item.predefined) {
     case PredefinedItem::about: return "about";
     case PredefinedItem::separator: return "separator";
@@ -55,7 +55,8 @@ std::vector<Row> rows_of(const MenuItem& submenu) {
   std::vector<Row> rows;
   for (const MenuItem& item : submenu.items) {
     EXPECT_TRUE(item.enabled) << item.text;
-    rows.push_back(Row{kind_name(item), item.text, item.accelerator});
+    rows.push_back(Row{kind_name(item), item.text,
+                       item.accelerator.transform([](const auto& read) { return read.text; })});
   }
   return rows;
 }
@@ -100,7 +101,7 @@ TEST(ShellMenuBar, IsInstalledItemByItemInDisplayOrder) {
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const MenuItem& submenu = menu->items[i];
-    EXPECT_EQ(submenu.kind, MenuItemKind::submenu);
+    EXPECT_EQ(submenu.kind, MenuKind::submenu);
     EXPECT_EQ(submenu.text, expected[i].first);
     EXPECT_TRUE(submenu.enabled);
     EXPECT_EQ(submenu.windows_menu, expected[i].first == "Window") << expected[i].first;

@@ -225,6 +225,9 @@ Error AppBuilder::run(const RuntimeFactory& make_runtime, ApplicationContext con
 App::~App() {
   if (handle_ == AppHandle(nullptr)) return;
   detail::AppState& state = handle_.internals();
+  // This thread is about to wait for the tasks, so it will run no more work that a task waits
+  // for: such work is refused from now on, and the tasks end.
+  state.waiting_calls.close();
   // Tasks hold application handles; let them finish before the state they point into goes away.
   state.async_runtime.join();
   // Plug-in handles in managed state hold application handles too: break that cycle.

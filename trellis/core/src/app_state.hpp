@@ -12,6 +12,7 @@
 #include "trellis/context.hpp"
 #include "trellis/managed_state.hpp"
 #include "trellis/runtime.hpp"
+#include "waiting_calls.hpp"
 #include "window_registry.hpp"
 
 namespace trellis::detail {
@@ -29,6 +30,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
   MenuRegistry menus;
   ResourceTable resources;
   AsyncRuntime async_runtime;
+  WaitingCalls waiting_calls;
 };
 
 // Sends the event to the listeners of every web view, or of `target` only.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <future>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -124,30 +124,29 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool is_named_key(std::string_view key) {
-  static constexpr std::array<std::string_view, 20> names = {
-      "enter", "return", "tab",      "space", "backspace", "delete", "escape",
-      "esc",   "insert", "up",       "down",  "left",      "right",  "home",
-      "end",   "pageup", "pagedown", "plus",  "minus",     "period"};
-  const std::string name = lower(key);
-  if (std::ranges::find(names, name) != names.end()) return true;
-  // F1 to F24
-  if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return false;
+// A key as accelerator text writes it: one printable character, a name, or F1 to F24.
+std::optional<AcceleratorKey> read_key(std::string_view part) {
+  if (part.size() == 1 && std::isgraph(static_cast<unsigned char>(part[0])))
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
+  const std::string name = lower(part);
+  const auto named = std::ranges::find(accelerator_key_names, name,
+                                       &std::pair<std::string_view, AcceleratorKey>::first);
+  if (named != accelerator_key_names.end()) return named->second;
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'f' || name[1] == '0') return std::nullopt;
   if (!std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return false;
+    return std::nullopt;
   const int number = std::stoi(name.substr(1));
-  return number >= 1 && number <= 24 && name[1] != '0';
+  if (number < 1 || number > 24) return std::nullopt;
+  return FunctionKey{number};
 }
 
-// Carries the operation to the main thread and waits for it; at once when already there.
+// Carries the operation to the main thread and waits for it; at once when already there. Refused
+// once the application shuts down.
 template <class Result>
 Result on_main(const AppHandle& app, std::move_only_function<Result()> work) {
   Runtime& runtime = app.runtime();
   if (runtime.on_main_thread()) return work();
-  auto promise = std::make_shared<std::promise<Result>>();
-  auto result = promise->get_future();
-  runtime.post_to_main([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
-  return result.get();
+  return app.internals().waiting_calls.call<typename Result::value_type>(runtime, std::move(work));
 }
 
 std::expected<MenuRef, Error> create_entity(const AppHandle& app, MenuOperation operation,
@@ -168,7 +167,7 @@ MenuRef item_entity(MenuKind kind, std::string id, std::string text, bool enable
   auto entity = std::make_shared<MenuEntity>(kind, std::move(id));
   entity->text = std::move(text);
   entity->enabled = enabled;
-  if (accelerator && parse_accelerator(*accelerator)) entity->accelerator = std::move(accelerator);
+  if (accelerator) entity->accelerator = parse_accelerator(*accelerator);
   return entity;
 }
 
@@ -203,25 +202,7 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
 }
 
 MenuRef entities_of(const MenuItem& item) {
-  MenuKind kind = MenuKind::item;
-  switch (item.kind) {
-    case MenuItemKind::custom:
-      kind = MenuKind::item;
-      break;
-    case MenuItemKind::check:
-      kind = MenuKind::check;
-      break;
-    case MenuItemKind::icon:
-      kind = MenuKind::icon;
-      break;
-    case MenuItemKind::predefined:
-      kind = MenuKind::predefined;
-      break;
-    case MenuItemKind::submenu:
-      kind = MenuKind::submenu;
-      break;
-  }
-  auto entity = std::make_shared<MenuEntity>(kind, item.id);
+  auto entity = std::make_shared<MenuEntity>(item.kind, item.id);
   entity->text = item.text;
   entity->enabled = item.enabled;
   entity->checked = item.checked;
@@ -276,35 +257,27 @@ std::string_view standard_label(PredefinedItem item) {
 
 std::optional<Accelerator> parse_accelerator(std::string_view text) {
   Accelerator accelerator;
-  bool have_key = false;
+  accelerator.text = std::string(text);
+  std::optional<AcceleratorKey> key;
   while (!text.empty()) {
     // The key may itself be "+": "CmdOrCtrl++" ends in the key "+".
     const auto plus = text.find('+', 1);
     const std::string_view part = text.substr(0, plus);
     text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
-    if (have_key) return std::nullopt;  // the key comes last
     const std::string name = lower(part);
-    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" ||
-        name == "cmd" || name == "command") {
-      accelerator.primary = true;
-    } else if (name == "shift") {
-      accelerator.shift = true;
-    } else if (name == "alt" || name == "option") {
-      accelerator.alt = true;
-    } else if (name == "super" || name == "meta") {
-      accelerator.super = true;
-    } else if (text.empty() && part.size() == 1 &&
-               std::isgraph(static_cast<unsigned char>(part[0]))) {
-      accelerator.key = std::string(part);
-      have_key = true;
-    } else if (text.empty() && is_named_key(part)) {
-      accelerator.key = std::string(part);
-      have_key = true;
+    const auto modifier = std::ranges::find(
+        accelerator_modifier_names, name, &std::pair<std::string_view, bool Accelerator::*>::first);
+    if (modifier != accelerator_modifier_names.end()) {
+      accelerator.*(modifier->second) = true;
+    } else if (text.empty()) {  // the key comes last
+      key = read_key(part);
+      if (!key) return std::nullopt;
     } else {
       return std::nullopt;
     }
   }
-  if (!have_key) return std::nullopt;
+  if (!key) return std::nullopt;
+  accelerator.key = *key;
   return accelerator;
 }
 
@@ -313,23 +286,23 @@ MenuItem MenuItem::custom(std::string id, std::string text,
   MenuItem item;
   item.id = std::move(id);
   item.text = std::move(text);
-  item.accelerator = std::move(accelerator);
+  if (accelerator) item.accelerator = parse_accelerator(*accelerator);
   return item;
 }
 
 MenuItem MenuItem::native(PredefinedItem predefined, std::string text,
                           std::optional<std::string> accelerator) {
   MenuItem item;
-  item.kind = MenuItemKind::predefined;
+  item.kind = MenuKind::predefined;
   item.text = std::move(text);
-  item.accelerator = std::move(accelerator);
+  if (accelerator) item.accelerator = parse_accelerator(*accelerator);
   item.predefined = predefined;
   return item;
 }
 
 MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
   MenuItem item;
-  item.kind = MenuItemKind::submenu;
+  item.kind = MenuKind::submenu;
   item.text = std::move(text);
   item.items = std::move(items);
   return item;
@@ -397,24 +370,7 @@ MenuRef MenuEntity::remove_item(std::size_t position) {
 
 MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity) {
   MenuItem item;
-  switch (entity.kind()) {
-    case MenuKind::menu:
-    case MenuKind::submenu:
-      item.kind = MenuItemKind::submenu;
-      break;
-    case MenuKind::item:
-      item.kind = MenuItemKind::custom;
-      break;
-    case MenuKind::predefined:
-      item.kind = MenuItemKind::predefined;
-      break;
-    case MenuKind::check:
-      item.kind = MenuItemKind::check;
-      break;
-    case MenuKind::icon:
-      item.kind = MenuItemKind::icon;
-      break;
-  }
+  item.kind = entity.kind();
   item.id = entity.id();
   item.text = entity.text;
   item.enabled = entity.enabled;
@@ -530,7 +486,8 @@ std::expected<void, Error> insert_menu_item(const AppHandle& app, const MenuRef&
 
 std::expected<void, Error> append_menu_item(const AppHandle& app, const MenuRef& menu,
                                             const MenuRef& item) {
-  return insert_menu_item(app, menu, item, menu->items().size());
+  // The menu's items are the main thread's to read: past the end is the end as it stands there.
+  return insert_menu_item(app, menu, item, std::numeric_limits<std::size_t>::max());
 }
 
 std::expected<void, Error> set_as_windows_menu(const AppHandle& app, const MenuRef& submenu) {

@@ -83,7 +83,7 @@ class GtkRuntime final : public Runtime {
   std::vector<SignalConnection> signals_;
 };
 
-// "CmdOrCtrl+Shift+R" as GTK writes accelerators ("<Primary><Shift>r"); nullopt for text it cannot read.
-std::optional<std::string> gtk_accelerator(std::string_view accelerator);
+// The accelerator as gtk_accelerator_parse reads it: "CmdOrCtrl+Shift+R" as "<Control><Shift>r".
+std::string gtk_accelerator(const Accelerator& accelerator);
 
 }  // namespace trellis::gtk

@@ -27,14 +27,26 @@ const char* native_action(PredefinedItem item) {
 }
 
 // The key equivalents this desktop gives standard items that were given none.
-std::optional<std::string> standard_accelerator(PredefinedItem item) {
+std::optional<Accelerator> standard_accelerator(PredefinedItem item) {
+  Accelerator accelerator;
+  accelerator.primary = true;
   switch (item) {
-    case PredefinedItem::quit: return "<Primary>q";
-    case PredefinedItem::close_window: return "<Primary>w";
-    case PredefinedItem::minimize: return "<Primary>m";
-    case PredefinedItem::fullscreen: return "F11";
+    case PredefinedItem::quit:
+      accelerator.key = 'q';
+      break;
+    case PredefinedItem::close_window:
+      accelerator.key = 'w';
+      break;
+    case PredefinedItem::minimize:
+      accelerator.key = 'm';
+      break;
+    case PredefinedItem::fullscreen:
+      accelerator.primary = false;
+      accelerator.key = FunctionKey{11};
+      break;
     default: return std::nullopt;
   }
+  return accelerator;
 }
 
 }  // namespace
@@ -59,18 +71,18 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
       section = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
       continue;
     }
-    if (item.kind == MenuItemKind::submenu) {
+    if (item.kind == MenuKind::submenu) {
       auto inner = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
       if (item.enabled) append_items(inner.get(), item.items, item.windows_menu);
       g_menu_append_submenu(section.get(), item.text.c_str(), G_MENU_MODEL(inner.get()));
       continue;
     }
     std::string action;
-    std::optional<std::string> accel = item.accelerator ? gtk_accelerator(*item.accelerator) : std::nullopt;
+    std::optional<Accelerator> accelerator = item.accelerator;
     if (item.predefined) {
       action = native_action(*item.predefined);
       if (*item.predefined == PredefinedItem::about) about_ = item.about;
-      if (!accel) accel = standard_accelerator(*item.predefined);
+      if (!accelerator) accelerator = standard_accelerator(*item.predefined);
     } else {
       action = add_custom_action(item);
     }
@@ -81,8 +93,9 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
       g_menu_item_set_icon(entry.get(), icon.get());
     }
     g_menu_append_item(section.get(), entry.get());
-    if (accel) {
-      const char* accels[] = {accel->c_str(), nullptr};
+    if (accelerator) {
+      const std::string accel = gtk_accelerator(*accelerator);
+      const char* accels[] = {accel.c_str(), nullptr};
       gtk_application_set_accels_for_action(app_.get(), action.c_str(), accels);
       accelerated_actions_.push_back(action);
     }
@@ -107,14 +120,14 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
 std::string GtkRuntime::add_custom_action(const MenuItem& item) {
   const std::string name = "trellis-item-" + std::to_string(menu_actions_.size());
   glib::ObjectPtr<GSimpleAction> simple;
-  if (item.kind == MenuItemKind::check) {
+  if (item.kind == MenuKind::check) {
     simple = glib::ObjectPtr<GSimpleAction>::adopt(
         g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(item.checked)));
   } else {
     simple = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
   }
   g_simple_action_set_enabled(simple.get(), item.enabled);
-  const bool check = item.kind == MenuItemKind::check;
+  const bool check = item.kind == MenuKind::check;
   menu_signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
       simple.get(), "activate", [this, id = item.id, check](GSimpleAction* action, GVariant*) {
         if (check) {
@@ -144,7 +157,7 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
   GMenu* bar = menubar_.get();
   g_menu_remove_all(bar);
   for (const MenuItem& entry : menu.items) {
-    if (entry.kind != MenuItemKind::submenu) {
+    if (entry.kind != MenuKind::submenu) {
       // A plain item on the bar itself: a section of one.
       append_items(bar, {entry}, false);
       continue;

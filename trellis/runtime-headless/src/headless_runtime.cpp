@@ -185,6 +185,11 @@ std::size_t HeadlessRuntime::pump_for(std::chrono::milliseconds timeout) {
   return pump();
 }
 
+void HeadlessRuntime::wait_for_work() {
+  std::unique_lock lock(mutex_);
+  work_arrived_.wait(lock, [&] { return !queue_.empty(); });
+}
+
 std::vector<std::string> HeadlessRuntime::log() const {
   std::scoped_lock lock(mutex_);
   return log_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "trellis/context.hpp"
@@ -45,17 +48,89 @@ enum class PredefinedItem {
 // The label a standard item shows when it is given none ("" for the separator).
 std::string_view standard_label(PredefinedItem item);
 
+// A key that goes by a name, not by a character of its own.
+enum class NamedKey {
+  enter,
+  tab,
+  backspace,
+  delete_key,
+  escape,
+  insert,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  page_up,
+  page_down,
+};
+
+// A function key, F1 to F24.
+struct FunctionKey {
+  int number = 1;
+  friend bool operator==(const FunctionKey&, const FunctionKey&) = default;
+};
+
+// The key of an accelerator: a printable ASCII character or the space (a letter in lower case,
+// since either case names the same key), a named key, or a function key.
+using AcceleratorKey = std::variant<char, NamedKey, FunctionKey>;
+
 // An accelerator as read from "CmdOrCtrl+Shift+R": modifiers, then one key. CmdOrCtrl, Cmd and
-// Ctrl all stand for the platform's primary modifier (Control on Linux).
+// Ctrl all stand for the platform's primary modifier (Control on Linux). Text is read here only;
+// a runtime renders the fields.
 struct Accelerator {
   bool primary = false;
   bool shift = false;
   bool alt = false;
   bool super = false;
-  // One printable ASCII character as written ("," "R"), or a named key ("F5", "Enter", "Space",
-  // "Tab", "Escape", "Backspace", "Delete", "Up", "PageDown", "Home", "Plus", ...).
-  std::string key;
+  AcceleratorKey key;
+  // The text it was read from, as written, so that what was set is what reads back.
+  std::string text;
+  friend bool operator==(const Accelerator&, const Accelerator&) = default;
 };
+
+// The modifiers by the names that accelerator text gives them, in any letter case.
+inline constexpr auto accelerator_modifier_names =
+    std::to_array<std::pair<std::string_view, bool Accelerator::*>>({
+        {"cmdorctrl", &Accelerator::primary},
+        {"commandorcontrol", &Accelerator::primary},
+        {"ctrl", &Accelerator::primary},
+        {"control", &Accelerator::primary},
+        {"cmd", &Accelerator::primary},
+        {"command", &Accelerator::primary},
+        {"shift", &Accelerator::shift},
+        {"alt", &Accelerator::alt},
+        {"option", &Accelerator::alt},
+        {"super", &Accelerator::super},
+        {"meta", &Accelerator::super},
+    });
+
+// The keys that accelerator text names with a word, in any letter case. Besides these, a key is
+// one printable character ("," "R"), or F1 to F24.
+inline constexpr auto accelerator_key_names =
+    std::to_array<std::pair<std::string_view, AcceleratorKey>>({
+        {"enter", NamedKey::enter},
+        {"return", NamedKey::enter},
+        {"tab", NamedKey::tab},
+        {"space", ' '},
+        {"backspace", NamedKey::backspace},
+        {"delete", NamedKey::delete_key},
+        {"escape", NamedKey::escape},
+        {"esc", NamedKey::escape},
+        {"insert", NamedKey::insert},
+        {"up", NamedKey::up},
+        {"down", NamedKey::down},
+        {"left", NamedKey::left},
+        {"right", NamedKey::right},
+        {"home", NamedKey::home},
+        {"end", NamedKey::end},
+        {"pageup", NamedKey::page_up},
+        {"pagedown", NamedKey::page_down},
+        {"plus", '+'},
+        {"minus", '-'},
+        {"period", '.'},
+    });
 
 // nullopt for text that is not an accelerator; such an item goes without one.
 std::optional<Accelerator> parse_accelerator(std::string_view text);
@@ -69,15 +144,17 @@ struct AboutMetadata {
   std::optional<WindowIcon> icon;
 };
 
-enum class MenuItemKind { custom, check, icon, predefined, submenu };
+// The kinds of the framework's menu entities; the names are the ones the page uses.
+enum class MenuKind { menu, submenu, item, predefined, check, icon };
+std::string_view menu_kind_name(MenuKind kind);
 
 // A menu as a runtime renders it: a snapshot of the framework's menu entities, taken each time a
 // shown menu is installed or changes.
 struct MenuItem {
-  MenuItemKind kind = MenuItemKind::custom;
-  std::string id;  // a custom, check or icon item's id, sent with its menu event
+  MenuKind kind = MenuKind::item;  // never `menu`: a bar is no item of a menu
+  std::string id;  // an item's, check item's or icon item's id, sent with its menu event
   std::string text;
-  std::optional<std::string> accelerator;  // only text that parse_accelerator reads
+  std::optional<Accelerator> accelerator;
   std::optional<PredefinedItem> predefined;
   bool enabled = true;
   bool checked = false;
@@ -86,6 +163,7 @@ struct MenuItem {
   bool windows_menu = false;    // a submenu in which the runtime lists the application's windows
   std::vector<MenuItem> items;  // a submenu's
 
+  // `accelerator`: text for parse_accelerator; text that does not parse gives no accelerator.
   static MenuItem custom(std::string id, std::string text,
                          std::optional<std::string> accelerator = {});
   static MenuItem native(PredefinedItem item, std::string text,
@@ -102,10 +180,6 @@ struct Menu {
 // The framework's default menu bar: the application submenu (titled with the product name, with
 // Quit), Edit and Window. It stands until the application installs its own.
 Menu default_menu(const PackageInformation& package);
-
-// The kinds of the framework's menu entities; the names are the ones the page uses.
-enum class MenuKind { menu, submenu, item, predefined, check, icon };
-std::string_view menu_kind_name(MenuKind kind);
 
 // How deep menus nest: the menus on any path from the top (a bar, or a menu that pops up) down to
 // an item, the top counted. Appending what would nest deeper is refused. Far beyond a menu anyone
@@ -139,7 +213,7 @@ class MenuEntity : public std::enable_shared_from_this<MenuEntity> {
   std::string text;
   bool enabled = true;
   bool checked = false;
-  std::optional<std::string> accelerator;
+  std::optional<Accelerator> accelerator;
   std::optional<PredefinedItem> predefined;
   std::optional<std::string> icon;
 
@@ -164,8 +238,9 @@ MenuItem snapshot_item(const AppHandle& app, const MenuEntity& entity);
 Menu snapshot_menu(const AppHandle& app, const MenuEntity& menu);
 
 // The operations of the menu layer. Each runs on the main thread: called elsewhere it is carried
-// there and waited for (so never call one from another thread while the main thread waits on it).
-// The runtime may refuse any of them (Runtime::admit_menu_operation); the error is handed back.
+// there and waited for. Once the application shuts down, one called elsewhere is refused, since
+// the main thread then waits for the other threads. The runtime may refuse any of them
+// (Runtime::admit_menu_operation); the error is handed back.
 std::expected<MenuRef, Error> create_menu_item(const AppHandle& app, std::string id,
                                                std::string text, bool enabled,
                                                std::optional<std::string> accelerator);

@@ -357,8 +357,7 @@ std::expected<void, CommandError> set_checked(MenuEntity& entity, const CommandA
 std::expected<void, CommandError> set_accelerator(MenuEntity& entity, const CommandArgs& args) {
   auto accelerator = args.optional_string("accelerator");
   if (!accelerator) return failed(std::move(accelerator.error()));
-  entity.accelerator =
-      *accelerator && parse_accelerator(**accelerator) ? *accelerator : std::nullopt;
+  entity.accelerator = *accelerator ? parse_accelerator(**accelerator) : std::nullopt;
   return {};
 }
 

@@ -103,6 +103,8 @@ class HeadlessRuntime : public Runtime {
   std::size_t pump();
   // Waits up to `timeout` for work to arrive, then pumps.
   std::size_t pump_for(std::chrono::milliseconds timeout);
+  // Waits until work for the main thread is queued, and runs none of it.
+  void wait_for_work();
 
   // Operations in the order carried out: "menu: Corvane|Edit|Window", "create main: URL",
   // "main: show", "main: set_theme dark", "main: eval SCRIPT", "main: callback ID JSON", ...

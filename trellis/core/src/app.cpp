@@ -112,6 +112,10 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
   return Window(*this, std::string(label), std::move(backend));
 }
 
+std::vector<std::string> AppHandle::window_labels() const {
+  return state_->windows.labels();
+}
+
 std::expected<void, Error> AppHandle::emit(std::string_view event, const Json& payload) const {
   return detail::emit_event(*this, std::nullopt, event, payload);
 }
@@ -119,6 +123,31 @@ std::expected<void, Error> AppHandle::emit(std::string_view event, const Json& p
 std::expected<void, Error> AppHandle::emit_to(std::string_view target, std::string_view event,
                                               const Json& payload) const {
   return detail::emit_event(*this, target, event, payload);
+}
+
+std::uint32_t AppHandle::add_page_listener(std::string event, std::string webview,
+                                           std::uint32_t handler) const {
+  return state_->events.listen(std::move(event), std::move(webview), handler);
+}
+
+void AppHandle::remove_page_listener(std::string_view event, std::uint32_t id) const {
+  state_->events.unlisten(event, id);
+}
+
+ResourceTable& AppHandle::resources() const {
+  return state_->resources;
+}
+
+MenuRef AppHandle::menu_entity(std::uint32_t rid) const {
+  return state_->menus.find(rid);
+}
+
+std::uint32_t AppHandle::menu_entity_rid(const MenuRef& entity) const {
+  return state_->menus.rid_of(entity);
+}
+
+std::uint32_t AppHandle::reserve_menu_rid() const {
+  return state_->menus.reserve_rid();
 }
 
 void AppHandle::set_menu(const Menu& menu) const {

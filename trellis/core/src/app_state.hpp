@@ -6,11 +6,11 @@
 #include "event_registry.hpp"
 #include "menu_registry.hpp"
 #include "plugin_registry.hpp"
-#include "resource_table.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
 #include "trellis/context.hpp"
 #include "trellis/managed_state.hpp"
+#include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
 #include "window_registry.hpp"
 

@@ -1,6 +1,6 @@
-#include "../app_state.hpp"
 #include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/context.hpp"
 #include "trellis/version.hpp"
 
@@ -39,8 +39,8 @@ AreaAnswer register_listener(const Invocation& call, const CommandArgs& args) {
   if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
   if (!handler) return failed(std::move(handler.error()));
-  const auto id = call.webview.app.internals().events.listen(app_event_name(*event),
-                                                             call.webview.label, *handler);
+  const auto id =
+      call.webview.app.add_page_listener(app_event_name(*event), call.webview.label, *handler);
   return id;
 }
 
@@ -49,7 +49,7 @@ AreaAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
   if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("id");
   if (!id) return failed(std::move(id.error()));
-  call.webview.app.internals().events.unlisten(app_event_name(*event), *id);
+  call.webview.app.remove_page_listener(app_event_name(*event), *id);
   return nullptr;
 }
 

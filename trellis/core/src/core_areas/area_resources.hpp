@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "../app_state.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/invocation.hpp"
+#include "trellis/resource_table.hpp"
 
 namespace trellis::detail {
 
@@ -19,7 +20,7 @@ std::expected<std::shared_ptr<T>, std::string> read_resource(const Invocation& c
                                                              std::string_view what) {
   auto rid = args.required_u32("rid");
   if (!rid) return std::unexpected(std::move(rid.error().text));
-  const ResourceTable& table = call.webview.app.internals().resources;
+  const ResourceTable& table = call.webview.app.resources();
   auto resource = table.find(*rid);
   if (!resource) return std::unexpected("no resource of id " + std::to_string(*rid));
   auto typed = std::dynamic_pointer_cast<T>(resource);

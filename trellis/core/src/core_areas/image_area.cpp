@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "../core_areas.hpp"
-#include "../file_beneath.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
 #include "image_resource.hpp"
 #include "trellis/app_paths.hpp"
 #include "trellis/config.hpp"
+#include "trellis/file_beneath.hpp"
 #include "trellis/invoke_body.hpp"
 #include "trellis/unique_fd.hpp"
 
@@ -37,8 +37,7 @@ std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandAr
 }
 
 AreaAnswer added(const Invocation& call, DecodedImage image) {
-  return call.webview.app.internals().resources.add(
-      std::make_shared<ImageResource>(std::move(image)));
+  return call.webview.app.resources().add(std::make_shared<ImageResource>(std::move(image)));
 }
 
 AreaAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {

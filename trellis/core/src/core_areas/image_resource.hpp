@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../resource_table.hpp"
+#include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
 
 namespace trellis::detail {

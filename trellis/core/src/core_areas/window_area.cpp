@@ -1,6 +1,6 @@
-#include "../app_state.hpp"
 #include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/runtime.hpp"
 #include "window_answers.hpp"
 
@@ -74,7 +74,7 @@ AreaAnswer none_here(const Invocation&, const CommandArgs&) {
 }
 
 AreaAnswer get_all_windows(const Invocation& call, const CommandArgs&) {
-  return call.webview.app.internals().windows.labels();
+  return call.webview.app.window_labels();
 }
 
 AreaAnswer available_monitors(const Invocation& call, const CommandArgs&) {

@@ -4,7 +4,6 @@
 
 #include "app_state.hpp"
 #include "bridge_script.hpp"
-#include "core_areas.hpp"
 #include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"
@@ -188,6 +187,11 @@ AppBuilder& AppBuilder::plugin(Plugin plugin) {
   return *this;
 }
 
+AppBuilder& AppBuilder::core_area(Plugin area) {
+  core_areas_.push_back(std::move(area));
+  return *this;
+}
+
 AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
   command_handler_ = std::move(handler);
   return *this;
@@ -211,15 +215,7 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->plugins.set_app_handler(std::move(command_handler_));
   state->app_setup = std::move(setup_);
   state->menu_event_listeners = std::move(menu_event_listeners_);
-  state->plugins.add_core_area(detail::event_area());
-  state->plugins.add_core_area(detail::window_area());
-  state->plugins.add_core_area(detail::menu_area());
-  state->plugins.add_core_area(detail::app_area());
-  state->plugins.add_core_area(detail::path_area());
-  state->plugins.add_core_area(detail::image_area());
-  state->plugins.add_core_area(detail::resources_area());
-  state->plugins.add_core_area(detail::tray_area());
-  state->plugins.add_core_area(detail::webview_area());
+  for (Plugin& area : core_areas_) state->plugins.add_core_area(std::move(area));
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};

@@ -1,10 +1,10 @@
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/events.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "event";
@@ -67,4 +67,4 @@ Plugin event_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

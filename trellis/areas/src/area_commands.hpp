@@ -11,7 +11,7 @@
 #include "trellis/json.hpp"
 #include "trellis/plugin.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // What a core area's command gives: the answer's JSON value, or the failure the page receives.
 using AreaAnswer = std::expected<Json, CommandError>;
@@ -35,4 +35,4 @@ InvalidArgs invalid_args(const CommandArgs& args, std::string_view key, std::str
 InvalidArgs unknown_variant(const CommandArgs& args, std::string_view key, std::string_view found,
                             std::string_view expected);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -6,9 +6,9 @@
 #include <optional>
 #include <system_error>
 
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
+#include "core_areas.hpp"
 #include "image_resource.hpp"
 #include "trellis/app_paths.hpp"
 #include "trellis/config.hpp"
@@ -16,7 +16,7 @@
 #include "trellis/invoke_body.hpp"
 #include "trellis/unique_fd.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "image";
@@ -161,4 +161,4 @@ Plugin image_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

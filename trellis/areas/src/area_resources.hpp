@@ -10,7 +10,7 @@
 #include "trellis/invocation.hpp"
 #include "trellis/resource_table.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // The resource that `rid` names, when it is a T (`what`: "an image", "a tray icon"); the error is
 // the call's answer.
@@ -29,4 +29,4 @@ std::expected<std::shared_ptr<T>, std::string> read_resource(const Invocation& c
   return typed;
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -1,9 +1,9 @@
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "window_answers.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "webview";
@@ -49,4 +49,4 @@ Plugin webview_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

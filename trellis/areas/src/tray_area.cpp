@@ -1,10 +1,10 @@
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/resource_table.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "tray";
@@ -91,4 +91,4 @@ Plugin tray_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

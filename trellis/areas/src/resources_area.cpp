@@ -1,9 +1,9 @@
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/resource_table.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "resources";
@@ -25,4 +25,4 @@ Plugin resources_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

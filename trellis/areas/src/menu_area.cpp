@@ -18,13 +18,13 @@
 #include <array>
 #include <utility>
 
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/menu.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "menu";
@@ -401,4 +401,4 @@ Plugin menu_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -1,10 +1,10 @@
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/runtime.hpp"
 #include "window_answers.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "window";
@@ -168,4 +168,4 @@ Plugin window_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -3,11 +3,11 @@
 #include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 struct ImageResource final : Resource {
   explicit ImageResource(DecodedImage pixels) : image(std::move(pixels)) {}
   const DecodedImage image;
 };
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

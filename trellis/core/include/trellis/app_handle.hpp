@@ -66,7 +66,7 @@ class AppHandle {
   std::expected<void, Error> emit_to(std::string_view target, std::string_view event,
                                      const Json& payload) const;
   // A page's listener: the callback `handler` of the page in the web view `webview` receives
-  // `event` until it is removed or that page is replaced. Gives the listener's id.
+  // `event` until it is removed, that page is replaced or its window is gone. Gives its id.
   std::uint32_t add_page_listener(std::string event, std::string webview,
                                   std::uint32_t handler) const;
   void remove_page_listener(std::string_view event, std::uint32_t id) const;

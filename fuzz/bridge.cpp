@@ -16,6 +16,7 @@
 #include "plugin_healthkit/lib.hpp"
 #include "plugin_location_visits/lib.hpp"
 #include "plugin_photo_proof/lib.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/asset_table.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/headless/headless_app.hpp"
@@ -72,6 +73,7 @@ trellis::ApplicationContext program_context() {
 trellis::AppBuilder shell_builder() {
   namespace published = trellis::plugins;
   trellis::AppBuilder builder;
+  trellis::areas::add_all(builder);
   for (const char* probe : {"sql", "notification", "opener"}) {
     builder.plugin(trellis::build_or_exit(
         std::move(trellis::PluginBuilder(probe).invoke_handler(&echo).accept_settings())));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/headless/headless_app.hpp"
 
 namespace {
@@ -200,8 +201,9 @@ class MenuSession {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto app =
-      trellis::headless::HeadlessApp::start(trellis::AppBuilder(), context_with_main_window());
+  trellis::AppBuilder builder;
+  trellis::areas::add_all(builder);
+  auto app = trellis::headless::HeadlessApp::start(std::move(builder), context_with_main_window());
   if (!app) std::abort();
   MenuSession session(*app);
   FuzzInput input(data, size);

@@ -7,6 +7,7 @@
 #include "plugin_healthkit/lib.hpp"
 #include "plugin_location_visits/lib.hpp"
 #include "plugin_photo_proof/lib.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/plugins/deep_link.hpp"
 #include "trellis/plugins/haptics/haptics.hpp"
@@ -19,6 +20,7 @@ namespace corvane_os_lib {
 trellis::AppBuilder assemble_builder() {
   namespace published = trellis::plugins;
   trellis::AppBuilder builder;
+  trellis::areas::add_all(builder);
   // Each plug-in is registered right after it is built; the list's order is the set-up order.
   builder.plugin(published::sql::Builder().build());
   builder.plugin(published::notification::init());

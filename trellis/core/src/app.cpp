@@ -4,7 +4,6 @@
 
 #include "app_state.hpp"
 #include "bridge_script.hpp"
-#include "core_areas.hpp"
 #include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"
@@ -112,6 +111,10 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
   return Window(*this, std::string(label), std::move(backend));
 }
 
+std::vector<std::string> AppHandle::window_labels() const {
+  return state_->windows.labels();
+}
+
 std::expected<void, Error> AppHandle::emit(std::string_view event, const Json& payload) const {
   return detail::emit_event(*this, std::nullopt, event, payload);
 }
@@ -119,6 +122,31 @@ std::expected<void, Error> AppHandle::emit(std::string_view event, const Json& p
 std::expected<void, Error> AppHandle::emit_to(std::string_view target, std::string_view event,
                                               const Json& payload) const {
   return detail::emit_event(*this, target, event, payload);
+}
+
+std::uint32_t AppHandle::add_page_listener(std::string event, std::string webview,
+                                           std::uint32_t handler) const {
+  return state_->events.listen(std::move(event), std::move(webview), handler);
+}
+
+void AppHandle::remove_page_listener(std::string_view event, std::uint32_t id) const {
+  state_->events.unlisten(event, id);
+}
+
+ResourceTable& AppHandle::resources() const {
+  return state_->resources;
+}
+
+MenuRef AppHandle::menu_entity(std::uint32_t rid) const {
+  return state_->menus.find(rid);
+}
+
+std::uint32_t AppHandle::menu_entity_rid(const MenuRef& entity) const {
+  return state_->menus.rid_of(entity);
+}
+
+std::uint32_t AppHandle::reserve_menu_rid() const {
+  return state_->menus.reserve_rid();
 }
 
 void AppHandle::set_menu(const Menu& menu) const {
@@ -159,6 +187,11 @@ AppBuilder& AppBuilder::plugin(Plugin plugin) {
   return *this;
 }
 
+AppBuilder& AppBuilder::core_area(Plugin area) {
+  core_areas_.push_back(std::move(area));
+  return *this;
+}
+
 AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
   command_handler_ = std::move(handler);
   return *this;
@@ -182,15 +215,7 @@ std::expected<App, Error> AppBuilder::build(std::unique_ptr<Runtime> runtime,
   state->plugins.set_app_handler(std::move(command_handler_));
   state->app_setup = std::move(setup_);
   state->menu_event_listeners = std::move(menu_event_listeners_);
-  state->plugins.add_core_area(detail::event_area());
-  state->plugins.add_core_area(detail::window_area());
-  state->plugins.add_core_area(detail::menu_area());
-  state->plugins.add_core_area(detail::app_area());
-  state->plugins.add_core_area(detail::path_area());
-  state->plugins.add_core_area(detail::image_area());
-  state->plugins.add_core_area(detail::resources_area());
-  state->plugins.add_core_area(detail::tray_area());
-  state->plugins.add_core_area(detail::webview_area());
+  for (Plugin& area : core_areas_) state->plugins.add_core_area(std::move(area));
   for (Plugin& plugin : plugins_) state->plugins.add(std::move(plugin));
 
   App app{AppHandle(state)};

@@ -1,4 +1,4 @@
-#include "file_beneath.hpp"
+#include "trellis/file_beneath.hpp"
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trellis::detail {
+namespace trellis {
 namespace {
 
 std::unexpected<std::error_code> failed(int error) {
@@ -78,4 +78,4 @@ std::expected<UniqueFd, std::error_code> open_beneath_by_walk(int root,
   return walk(root, *parts, flags);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis

@@ -1,6 +1,6 @@
-#include "resource_table.hpp"
+#include "trellis/resource_table.hpp"
 
-namespace trellis::detail {
+namespace trellis {
 
 std::uint32_t ResourceTable::add(std::shared_ptr<Resource> resource) {
   std::scoped_lock lock(mutex_);
@@ -39,4 +39,4 @@ void ResourceTable::clear() {
   resources.swap(resources_);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis

@@ -19,7 +19,7 @@ class EventsTest : public ::testing::Test {
     other.label = "other";
     other.url = WindowUrl::app("index.html");
     context.config.app.windows.push_back(other);
-    auto started = HeadlessApp::start(AppBuilder(), std::move(context));
+    auto started = HeadlessApp::start(testing::builder_with_areas(), std::move(context));
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
   }

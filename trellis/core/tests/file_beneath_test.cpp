@@ -1,4 +1,4 @@
-#include "file_beneath.hpp"
+#include "trellis/file_beneath.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace trellis::detail {
+namespace trellis {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,4 +84,4 @@ INSTANTIATE_TEST_SUITE_P(OneStepAndWalk, FileBeneath, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "openat2" : "walk"; });
 
 }  // namespace
-}  // namespace trellis::detail
+}  // namespace trellis

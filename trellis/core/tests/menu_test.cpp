@@ -60,7 +60,7 @@ TEST(Accelerator, ReadsModifiersThenOneKey) {
 class MenuArea : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppBuilder builder;
+    AppBuilder builder = testing::builder_with_areas();
     builder.on_menu_event(
         [this](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
     auto started = HeadlessApp::start(std::move(builder), testing::context_with_main_window());

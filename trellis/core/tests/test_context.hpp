@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "trellis/app.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/context.hpp"
 
 namespace trellis::testing {
@@ -41,6 +43,13 @@ inline ApplicationContext context_with_main_window() {
   context.assets = std::make_unique<MapAssets>(std::map<std::string, std::string, std::less<>>{
       {"/index.html", "<!doctype html><title>Corvane</title>"}, {"/app.js", "void 0;"}});
   return context;
+}
+
+// A builder with the framework's command areas, as every application has them.
+inline AppBuilder builder_with_areas() {
+  AppBuilder builder;
+  areas::add_all(builder);
+  return builder;
 }
 
 }  // namespace trellis::testing

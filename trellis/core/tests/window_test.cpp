@@ -14,7 +14,8 @@ using headless::HeadlessApp;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto started = HeadlessApp::start(AppBuilder(), testing::context_with_main_window());
+    auto started =
+        HeadlessApp::start(testing::builder_with_areas(), testing::context_with_main_window());
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "trellis/app.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
 #include "trellis/label_pattern.hpp"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   context.assets = std::make_unique<PageAssets>(page);
 
   trellis::AppBuilder builder;
+  trellis::areas::add_all(builder);
   if (mode == "dev-server") {
     context.config.build.dev_url = "http://localhost:3000/";
     context.assets = std::make_unique<PageAssets>(embedded_page);

@@ -77,6 +77,37 @@ TEST(PluginRegistry, FirstFailingStepStopsSetUpAndNamesThePlugin) {
   EXPECT_EQ(app.error().debug(), R"(PluginInitialization("notification", "disk on fire"))");
 }
 
+// A plug-in whose handler answers every command with `answer`.
+Plugin answering_plugin(std::string name, std::string answer) {
+  return build_or_exit(
+      std::move(PluginBuilder(std::move(name)).invoke_handler([answer](Invocation& call) {
+        call.reply.respond(InvokeResponse::resolve(answer));
+        return true;
+      })));
+}
+
+// Wherever it is registered among the plug-ins, a core area is set up first and without its
+// settings entry, answers only while no plug-in takes its name, and is not one of the plug-ins.
+TEST(PluginRegistry, CoreAreasAreSetUpFirstWithoutSettingsAndGiveWayToAPluginOfTheirName) {
+  auto log = std::make_shared<SetupLog>();
+  AppBuilder builder;
+  builder.plugin(recording_plugin("sql", log))
+      .core_area(recording_plugin("window", log))
+      .core_area(answering_plugin("menu", R"("menu area")"))
+      .core_area(answering_plugin("event", R"("event area")"))
+      .plugin(answering_plugin("event", R"("event plug-in")"));
+  std::vector<std::string> names;
+  for (const Plugin& plugin : builder.plugins()) names.push_back(plugin.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"sql", "event"}));
+
+  auto app = HeadlessApp::build(std::move(builder),
+                                context_with_settings({{"window", Json::parse(R"({"x":1})")}}));
+  ASSERT_TRUE(app.has_value()) << app.error().debug();
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"window null", "sql null"}));
+  EXPECT_EQ(app->call({"plugin:menu|new"}), InvokeResponse::resolve(R"("menu area")"));
+  EXPECT_EQ(app->call({"plugin:event|listen"}), InvokeResponse::resolve(R"("event plug-in")"));
+}
+
 TEST(PluginBuilder, RefusesReservedNamesAsWholeNames) {
   for (const char* name : {"core", "trellis"}) {
     auto plugin = PluginBuilder(name).build();

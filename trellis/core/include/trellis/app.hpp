@@ -32,6 +32,10 @@ class AppBuilder {
 
   // Registers the plug-in; a plug-in of the same name registered earlier is removed first.
   AppBuilder& plugin(Plugin plugin);
+  // Registers one of the framework's command areas (trellis::areas::add_all registers them all).
+  // The core areas are set up before the plug-ins, with no settings, and answer a
+  // "plugin:NAME|..." key only when no plug-in is named NAME; plugins() does not list them.
+  AppBuilder& core_area(Plugin area);
   AppBuilder& invoke_handler(CommandHandler handler);
   AppBuilder& setup(AppSetup setup);
   AppBuilder& on_menu_event(MenuEventListener listener);
@@ -52,6 +56,7 @@ class AppBuilder {
 
  private:
   std::vector<Plugin> plugins_;
+  std::vector<Plugin> core_areas_;
   CommandHandler command_handler_;
   AppSetup setup_;
   std::vector<MenuEventListener> menu_event_listeners_;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "trellis/error.hpp"
 #include "trellis/json.hpp"
@@ -18,6 +21,8 @@ struct ScopeLists;
 struct PackageInformation;
 class Window;
 struct Menu;
+class MenuEntity;
+class ResourceTable;
 namespace detail {
 struct AppState;
 }
@@ -53,13 +58,31 @@ class AppHandle {
 
   // The window of that label, while it exists.
   std::optional<Window> get_window(std::string_view label) const;
+  // The labels of the windows that exist, in ascending byte order.
+  std::vector<std::string> window_labels() const;
   // Sends the event with its payload to every listener of every page. Fails on an invalid name.
   std::expected<void, Error> emit(std::string_view event, const Json& payload) const;
   // Sends the event to the listeners of the web view `target` only.
   std::expected<void, Error> emit_to(std::string_view target, std::string_view event,
                                      const Json& payload) const;
+  // A page's listener: the callback `handler` of the page in the web view `webview` receives
+  // `event` until it is removed, that page is replaced or its window is gone. Gives its id.
+  std::uint32_t add_page_listener(std::string event, std::string webview,
+                                  std::uint32_t handler) const;
+  void remove_page_listener(std::string_view event, std::uint32_t id) const;
+
   // Replaces the application menu. Custom items' choices go to the menu-event listeners.
   void set_menu(const Menu& menu) const;
+
+  // What the pages made and hold by number (images, tray icons) until they close it.
+  ResourceTable& resources() const;
+  // The menu entities that the pages hold, by resource ids of their own (not those of
+  // resources()): the entity under `rid`, or nullptr.
+  std::shared_ptr<MenuEntity> menu_entity(std::uint32_t rid) const;
+  // The entity's resource id, given it now if it has none.
+  std::uint32_t menu_entity_rid(const std::shared_ptr<MenuEntity>& entity) const;
+  // Takes a resource id that no entity will hold, so that no later id repeats it.
+  std::uint32_t reserve_menu_rid() const;
 
   detail::AppState& internals() const { return *state_; }
   friend bool operator==(const AppHandle& a, const AppHandle& b) { return a.state_ == b.state_; }

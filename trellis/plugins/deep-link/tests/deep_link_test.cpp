@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "deep_link_settings.hpp"
+#include "trellis/areas/areas.hpp"
 #include "trellis/headless/command_case.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/plugins/deep_link.hpp"
@@ -76,7 +77,7 @@ ApplicationContext context_with(const char* settings, std::string package = "dee
 
 AppBuilder with_plugin() {
   AppBuilder builder;
-  builder.plugin(init());
+  areas::add_all(builder).plugin(init());
   return builder;
 }
 

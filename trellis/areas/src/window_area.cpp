@@ -1,10 +1,10 @@
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/runtime.hpp"
 #include "window_answers.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "window";
@@ -74,7 +74,7 @@ CommandAnswer none_here(const Invocation&, const CommandArgs&) {
 }
 
 CommandAnswer get_all_windows(const Invocation& call, const CommandArgs&) {
-  return call.webview.app.internals().windows.labels();
+  return call.webview.app.window_labels();
 }
 
 CommandAnswer available_monitors(const Invocation& call, const CommandArgs&) {
@@ -168,4 +168,4 @@ Plugin window_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace trellis::detail {
+namespace trellis {
 
 // Something the page made and holds by number (an image, a tray icon record) until it closes it.
 class Resource {
@@ -38,4 +38,4 @@ class ResourceTable {
   std::map<std::uint32_t, std::shared_ptr<Resource>> resources_;
 };
 
-}  // namespace trellis::detail
+}  // namespace trellis

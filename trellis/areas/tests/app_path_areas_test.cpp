@@ -30,7 +30,7 @@ class AreaTest : public ::testing::Test {
   void SetUp() override {
     auto context = testing::context_with_main_window();
     context.package_info.version = SemanticVersion{0, 3, 2, "", ""};
-    auto started = HeadlessApp::start(AppBuilder(), std::move(context));
+    auto started = HeadlessApp::start(testing::builder_with_areas(), std::move(context));
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
   }

@@ -4,7 +4,7 @@
 
 #include "trellis/app_handle.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 struct Rect {
@@ -91,4 +91,4 @@ const Monitor* monitor_at(double x, double y, std::span<const Monitor> monitors)
   return nullptr;
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

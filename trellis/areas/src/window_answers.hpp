@@ -11,7 +11,7 @@
 #include "trellis/runtime.hpp"
 #include "trellis/window.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // The window a command addresses: the one under `label`, else the calling one.
 std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args);
@@ -30,4 +30,4 @@ const Monitor* monitor_of_window(const WindowState& state, std::span<const Monit
 const Monitor* primary_monitor_of(std::span<const Monitor> monitors);
 const Monitor* monitor_at(double x, double y, std::span<const Monitor> monitors);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -6,17 +6,17 @@
 #include <optional>
 #include <system_error>
 
-#include "../core_areas.hpp"
-#include "../file_beneath.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
+#include "core_areas.hpp"
 #include "image_resource.hpp"
 #include "trellis/app_paths.hpp"
 #include "trellis/config.hpp"
+#include "trellis/file_beneath.hpp"
 #include "trellis/invoke_body.hpp"
 #include "trellis/unique_fd.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "image";
@@ -37,8 +37,7 @@ std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandAr
 }
 
 CommandAnswer added(const Invocation& call, DecodedImage image) {
-  return call.webview.app.internals().resources.add(
-      std::make_shared<ImageResource>(std::move(image)));
+  return call.webview.app.resources().add(std::make_shared<ImageResource>(std::move(image)));
 }
 
 CommandAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
@@ -162,4 +161,4 @@ Plugin image_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

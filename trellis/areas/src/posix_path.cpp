@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 std::string quoted(std::string_view path) {
@@ -112,4 +112,4 @@ std::expected<std::string, std::string> path_extname(std::string_view path) {
   return name->substr(dot + 1);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -11,7 +11,7 @@
 #include "trellis/json.hpp"
 #include "trellis/plugin.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // One command of a core area, answered at once on the calling thread.
 struct AreaCommand {
@@ -32,4 +32,4 @@ InvalidArgs invalid_args(const CommandArgs& args, std::string_view key, std::str
 InvalidArgs unknown_variant(const CommandArgs& args, std::string_view key, std::string_view found,
                             std::string_view expected);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

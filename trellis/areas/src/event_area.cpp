@@ -1,10 +1,10 @@
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/events.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "event";
@@ -24,8 +24,7 @@ CommandAnswer listen(const Invocation& call, const CommandArgs& args) {
   if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
   if (!handler) return failed(std::move(handler.error()));
-  return call.webview.app.internals().events.listen(std::move(*event), call.webview.label,
-                                                    *handler);
+  return call.webview.app.add_page_listener(std::move(*event), call.webview.label, *handler);
 }
 
 CommandAnswer unlisten(const Invocation& call, const CommandArgs& args) {
@@ -33,7 +32,7 @@ CommandAnswer unlisten(const Invocation& call, const CommandArgs& args) {
   if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("eventId");
   if (!id) return failed(std::move(id.error()));
-  call.webview.app.internals().events.unlisten(*event, *id);
+  call.webview.app.remove_page_listener(*event, *id);
   return nullptr;
 }
 
@@ -49,7 +48,8 @@ CommandAnswer emit(const Invocation& call, const CommandArgs& args) {
     if (!value) return failed(std::move(value.error()));
     target = read_target(*value);
   }
-  auto sent = emit_event(call.webview.app, target, *event, *payload);
+  const AppHandle& app = call.webview.app;
+  auto sent = target ? app.emit_to(*target, *event, *payload) : app.emit(*event, *payload);
   if (!sent) return failed(sent.error());
   return nullptr;
 }
@@ -67,4 +67,4 @@ Plugin event_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -1,9 +1,9 @@
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
 #include "window_answers.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "webview";
@@ -11,7 +11,7 @@ constexpr std::string_view area_name = "webview";
 // Each window holds one web view, which bears the window's label.
 CommandAnswer get_all_webviews(const Invocation& call, const CommandArgs&) {
   Json webviews = Json::array();
-  for (const std::string& label : call.webview.app.internals().windows.labels()) {
+  for (const std::string& label : call.webview.app.window_labels()) {
     webviews.push_back({{"label", label}, {"windowLabel", label}});
   }
   return webviews;
@@ -49,4 +49,4 @@ Plugin webview_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

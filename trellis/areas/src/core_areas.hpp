@@ -5,7 +5,7 @@
 
 #include "trellis/plugin.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // The framework's own command areas, addressed as "plugin:" + area name + "|...".
 Plugin event_area();
@@ -22,4 +22,4 @@ Plugin webview_area();
 // what emits it reaches them.
 std::string app_event_name(std::string_view event);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -9,7 +9,7 @@
 
 #include "trellis/error.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // The directories the page can ask for, by number (as listed, from 1) or by name.
 enum class BaseDirectory : std::uint32_t {
@@ -46,4 +46,4 @@ std::optional<BaseDirectory> base_directory_of(std::string_view name);
 std::expected<std::filesystem::path, Error> resolve_base_directory(BaseDirectory directory,
                                                                    std::string_view identifier);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

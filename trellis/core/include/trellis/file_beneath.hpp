@@ -6,7 +6,7 @@
 
 #include "trellis/unique_fd.hpp"
 
-namespace trellis::detail {
+namespace trellis {
 
 // Opens `relative` below the directory open at `root` with the open(2) `flags` (O_CLOEXEC added),
 // following no symbolic link on the way and never leaving `root`, so that a link planted or
@@ -22,4 +22,4 @@ std::expected<UniqueFd, std::error_code> open_beneath_by_walk(int root,
                                                               const std::filesystem::path& relative,
                                                               int flags);
 
-}  // namespace trellis::detail
+}  // namespace trellis

@@ -1,9 +1,10 @@
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
 #include "area_resources.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
+#include "trellis/resource_table.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "tray";
@@ -36,7 +37,7 @@ CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
   if (!options) return failed(std::move(options.error()));
   auto id = read_tray_id(*options);
   if (!id) return failed(invalid_args(args, "options", id.error()));
-  ResourceTable& resources = call.webview.app.internals().resources;
+  ResourceTable& resources = call.webview.app.resources();
   if (*id && rid_of(resources, **id) != 0) {
     return failed("a tray icon with the id `" + **id + "` exists");
   }
@@ -50,7 +51,7 @@ CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
 CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
-  const std::uint32_t rid = rid_of(call.webview.app.internals().resources, *id);
+  const std::uint32_t rid = rid_of(call.webview.app.resources(), *id);
   if (rid == 0) return nullptr;
   return rid;
 }
@@ -58,7 +59,7 @@ CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
 CommandAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
-  ResourceTable& resources = call.webview.app.internals().resources;
+  ResourceTable& resources = call.webview.app.resources();
   if (const std::uint32_t rid = rid_of(resources, *id); rid != 0) resources.close(rid);
   return nullptr;
 }
@@ -90,4 +91,4 @@ Plugin tray_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -28,7 +28,8 @@ class ResourceAreasTest : public ::testing::Test {
     ::setenv("HOME", root.c_str(), 1);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       ::unsetenv(name);
-    auto started = HeadlessApp::start(AppBuilder(), testing::context_with_main_window());
+    auto started =
+        HeadlessApp::start(testing::builder_with_areas(), testing::context_with_main_window());
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
     // Decodes any bytes to one pixel holding the first byte, and keeps what it was given.

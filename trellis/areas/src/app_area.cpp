@@ -1,10 +1,10 @@
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/context.hpp"
 #include "trellis/version.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "app";
@@ -39,8 +39,8 @@ CommandAnswer register_listener(const Invocation& call, const CommandArgs& args)
   if (!event) return failed(std::move(event.error()));
   auto handler = args.required_u32("handler");
   if (!handler) return failed(std::move(handler.error()));
-  const auto id = call.webview.app.internals().events.listen(app_event_name(*event),
-                                                             call.webview.label, *handler);
+  const auto id =
+      call.webview.app.add_page_listener(app_event_name(*event), call.webview.label, *handler);
   return id;
 }
 
@@ -49,7 +49,7 @@ CommandAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
   if (!event) return failed(std::move(event.error()));
   auto id = args.required_u32("id");
   if (!id) return failed(std::move(id.error()));
-  call.webview.app.internals().events.unlisten(app_event_name(*event), *id);
+  call.webview.app.remove_page_listener(app_event_name(*event), *id);
   return nullptr;
 }
 
@@ -74,4 +74,4 @@ Plugin app_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

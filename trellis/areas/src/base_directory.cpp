@@ -7,7 +7,7 @@
 
 #include "trellis/app_paths.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 using Path = std::filesystem::path;
@@ -154,4 +154,4 @@ std::expected<std::filesystem::path, Error> resolve_base_directory(BaseDirectory
   return not_here(directory, "unknown");
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

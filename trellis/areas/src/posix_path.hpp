@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 // Path texts with POSIX rules, as the page's path commands work on them: "/" separates, nothing
 // is looked up in the file system.
@@ -30,4 +30,4 @@ std::expected<std::string, std::string> path_basename(std::string_view path, std
 // also for names that only begin with a dot (".profile").
 std::expected<std::string, std::string> path_extname(std::string_view path);
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

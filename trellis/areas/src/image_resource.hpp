@@ -1,13 +1,13 @@
 #pragma once
 
-#include "../resource_table.hpp"
+#include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 struct ImageResource final : Resource {
   explicit ImageResource(DecodedImage pixels) : image(std::move(pixels)) {}
   const DecodedImage image;
 };
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -18,13 +18,13 @@
 #include <array>
 #include <utility>
 
-#include "../app_state.hpp"
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
+#include "core_areas.hpp"
+#include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/menu.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "menu";
@@ -70,13 +70,12 @@ class MenuCall {
   MenuCall(const Invocation& call, const CommandArgs& args) : call_(call), args_(args) {}
 
   const AppHandle& app() const { return call_.webview.app; }
-  MenuRegistry& menus() const { return app().internals().menus; }
   const CommandArgs& args() const { return args_; }
 
   std::expected<MenuRef, CommandError> entity(std::string_view key = "rid") const {
     auto rid = args_.required_u32(key);
     if (!rid) return failed(std::move(rid.error()));
-    MenuRef found = menus().find(*rid);
+    MenuRef found = app().menu_entity(*rid);
     if (!found) return failed("no menu entity with the resource id " + std::to_string(*rid));
     return found;
   }
@@ -92,7 +91,7 @@ class MenuCall {
     if (!rids) return failed(std::move(rids.error()));
     std::vector<MenuRef> found;
     for (std::uint32_t rid : *rids) {
-      MenuRef item = menus().find(rid);
+      MenuRef item = app().menu_entity(rid);
       if (!item) return failed("no menu entity with the resource id " + std::to_string(rid));
       found.push_back(std::move(item));
     }
@@ -104,7 +103,8 @@ class MenuCall {
   }
   Json reference(const MenuRef& entity) const {
     if (!entity) return nullptr;
-    return Json::array({menus().rid_of(entity), std::string(menu_kind_name(entity->kind()))});
+    return Json::array(
+        {app().menu_entity_rid(entity), std::string(menu_kind_name(entity->kind()))});
   }
 
  private:
@@ -161,7 +161,7 @@ CommandAnswer make_entity(const MenuCall& call) {
     case MenuKind::check:
     case MenuKind::icon: {
       // An item made without an id is known by a resource id, taken now.
-      std::string item_id = *id ? **id : std::to_string(call.menus().reserve_rid());
+      std::string item_id = *id ? **id : std::to_string(call.app().reserve_menu_rid());
       if (kind->second == MenuKind::item) {
         made = create_menu_item(app, item_id, text->value_or(""), enabled->value_or(true),
                                 std::move(*accelerator));
@@ -176,7 +176,7 @@ CommandAnswer make_entity(const MenuCall& call) {
     }
   }
   if (!made) return failed(made.error());
-  return Json::array({call.menus().rid_of(*made), (*made)->id()});
+  return Json::array({call.app().menu_entity_rid(*made), (*made)->id()});
 }
 
 CommandAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
@@ -400,4 +400,4 @@ Plugin menu_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

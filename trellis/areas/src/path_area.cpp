@@ -1,13 +1,13 @@
 #include <filesystem>
 
-#include "../core_areas.hpp"
 #include "area_commands.hpp"
 #include "base_directory.hpp"
+#include "core_areas.hpp"
 #include "posix_path.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/config.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 namespace {
 
 constexpr std::string_view area_name = "path";
@@ -117,4 +117,4 @@ Plugin path_area() {
   return area_plugin(area_name, commands);
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

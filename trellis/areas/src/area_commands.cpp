@@ -5,13 +5,14 @@
 #include "trellis/command_task.hpp"
 #include "trellis/events.hpp"
 
-namespace trellis::detail {
+namespace trellis::areas {
 
 bool handle_area_call(std::string_view area, std::span<const AreaCommand> table, Invocation& call) {
   auto entry = std::ranges::find(table, std::string_view(call.command), &AreaCommand::name);
   if (entry == table.end()) return false;
   const CommandArgs args(area, call.command, call.payload);
-  call.reply.respond(guarded_answer([&] { return answer_of(entry->run(call, args)); }));
+  call.reply.respond(
+      detail::guarded_answer([&] { return detail::answer_of(entry->run(call, args)); }));
   return true;
 }
 
@@ -42,4 +43,4 @@ InvalidArgs unknown_variant(const CommandArgs& args, std::string_view key, std::
       args, key, "unknown variant `" + std::string(found) + "`, expected " + std::string(expected));
 }
 
-}  // namespace trellis::detail
+}  // namespace trellis::areas

@@ -85,7 +85,7 @@ struct Accelerator {
   bool alt = false;
   bool super = false;
   AcceleratorKey key;
-  // The text it was read from, as written, so that what was set is what reads back.
+  // The text it was read from, as written: what the item was given.
   std::string text;
   friend bool operator==(const Accelerator&, const Accelerator&) = default;
 };

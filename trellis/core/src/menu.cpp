@@ -9,6 +9,7 @@
 
 #include "app_state.hpp"
 #include "trellis/app_handle.hpp"
+#include "trellis/ascii_case.hpp"
 #include "trellis/runtime.hpp"
 
 namespace trellis {
@@ -117,18 +118,11 @@ std::optional<Error> placement_refusal(const MenuEntity& menu, const MenuEntity&
   return std::nullopt;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // A key as accelerator text writes it: one printable character, a name, or F1 to F24.
 std::optional<AcceleratorKey> read_key(std::string_view part) {
   if (part.size() == 1 && std::isgraph(static_cast<unsigned char>(part[0])))
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
-  const std::string name = lower(part);
+    return ascii_lower(part[0]);
+  const std::string name = ascii_lower(part);
   const auto named = std::ranges::find(accelerator_key_names, name,
                                        &std::pair<std::string_view, AcceleratorKey>::first);
   if (named != accelerator_key_names.end()) return named->second;
@@ -264,7 +258,7 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
     const auto plus = text.find('+', 1);
     const std::string_view part = text.substr(0, plus);
     text = plus == std::string_view::npos ? std::string_view{} : text.substr(plus + 1);
-    const std::string name = lower(part);
+    const std::string name = ascii_lower(part);
     const auto modifier = std::ranges::find(
         accelerator_modifier_names, name, &std::pair<std::string_view, bool Accelerator::*>::first);
     if (modifier != accelerator_modifier_names.end()) {

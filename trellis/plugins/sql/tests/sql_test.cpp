@@ -363,10 +363,12 @@ TEST_F(SqlBridge, ALongQueryDoesNotHoldUpOtherDatabases) {
   EXPECT_EQ(
       call("select", R"json({"db":"sqlite:quick.db","query":"SELECT 2 AS two","values":[]})json"),
       ok(R"json([{"two":2}])json"));
-  EXPECT_EQ(call("close", R"json({"db":"sqlite:slow.db"})json"), ok("true"));
-  // An order, not a time: the quick answers came while the slow query had not yet answered.
+  // An order, not a time: the quick answer came while the slow query had not yet answered.
   EXPECT_EQ(slow.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   EXPECT_EQ(app_->wait(slow, std::chrono::minutes(2)), ok(R"json([{"n":5000000}])json"));
+  // Closed only now: a close that overtook the query's task before it began would rightly leave
+  // the query no database.
+  EXPECT_EQ(call("close", R"json({"db":"sqlite:slow.db"})json"), ok("true"));
 }
 
 TEST_F(SqlBridge, TakesOnlyItsOwnCommandNames) {

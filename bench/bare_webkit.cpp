@@ -17,9 +17,12 @@ bool answer_later = false;
 
 void answer(WebKitURISchemeRequest* request, int status, const char* body) {
   SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
-  GInputStream* stream = g_memory_input_stream_new_from_data(body, static_cast<gssize>(std::char_traits<char>::length(body)), nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(std::char_traits<char>::length(body)));
+  const char* origin =
+      request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
+  GInputStream* stream = g_memory_input_stream_new_from_data(
+      body, static_cast<gssize>(std::char_traits<char>::length(body)), nullptr);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(
+      stream, static_cast<gint64>(std::char_traits<char>::length(body)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, "application/json");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -42,18 +45,22 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
   if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
     char buffer[64 * 1024];
     gsize read = 0;
-    while (g_input_stream_read_all(body, buffer, sizeof buffer, &read, nullptr, nullptr) && read == sizeof buffer) {
+    while (g_input_stream_read_all(body, buffer, sizeof buffer, &read, nullptr, nullptr) &&
+           read == sizeof buffer) {
     }
     g_object_unref(body);
   }
   if (answer_later) {
     g_object_ref(request);
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-      auto* r = static_cast<WebKitURISchemeRequest*>(data);
-      answer(r, 200, R"({"active":false})");
-      g_object_unref(r);
-      return G_SOURCE_REMOVE;
-    }, request, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* r = static_cast<WebKitURISchemeRequest*>(data);
+          answer(r, 200, R"({"active":false})");
+          g_object_unref(r);
+          return G_SOURCE_REMOVE;
+        },
+        request, nullptr);
     return;
   }
   answer(request, 200, R"({"active":false})");

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_input.hpp"
-#include "url_host.hpp"
 #include "trellis/url/url_record.hpp"
+#include "url_host.hpp"
 
 namespace {
 

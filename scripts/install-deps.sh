@@ -10,6 +10,8 @@ packages=(
   python3 python3-dbusmock dbus dbus-x11
   xvfb xauth xdotool x11-utils imagemagick iproute2
   desktop-file-utils xdg-utils
+  # scripts/check-format.sh
+  clang-format
   # `cpack -G DEB`: dpkg-shlibdeps works out the dependencies of what `file` finds to be programs
   dpkg-dev file
   # scripts/fuzz.sh

@@ -2,8 +2,12 @@
 
 namespace corvane_os {
 
-void main() { corvane_os_lib::run(); }
+void main() {
+  corvane_os_lib::run();
+}
 
 }  // namespace corvane_os
 
-int main() { corvane_os::main(); }
+int main() {
+  corvane_os::main();
+}

@@ -8,7 +8,8 @@ trellis::Json AudioSession::inactive() {
   return answer;
 }
 
-std::expected<AudioSession, Error> desktop::init(const trellis::AppHandle& app, trellis::PluginApi) {
+std::expected<AudioSession, Error> desktop::init(const trellis::AppHandle& app,
+                                                 trellis::PluginApi) {
   return AudioSession(app);
 }
 

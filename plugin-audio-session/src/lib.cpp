@@ -9,6 +9,8 @@ trellis::Plugin init() {
   return trellis::plugin_with_handle<&commands::handle, &desktop::init>(plugin_name);
 }
 
-const AudioSession& AudioSessionExt::audio_session() const { return app.state<AudioSession>(); }
+const AudioSession& AudioSessionExt::audio_session() const {
+  return app.state<AudioSession>();
+}
 
 }  // namespace plugin_audio_session

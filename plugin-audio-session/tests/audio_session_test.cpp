@@ -84,7 +84,8 @@ TEST(AudioSession, TenThousandCallsInFlightAreEachAnsweredOnce) {
 }
 
 TEST(PluginError, IoKeepsTheWrappedTextAndNamesItsVariant) {
-  const auto error = Error::io(trellis::IoError(std::make_error_code(std::errc::no_such_file_or_directory)));
+  const auto error =
+      Error::io(trellis::IoError(std::make_error_code(std::errc::no_such_file_or_directory)));
   EXPECT_EQ(error.text(), "No such file or directory");
   EXPECT_EQ(error.to_json(), Json("No such file or directory"));
   EXPECT_TRUE(error.debug().starts_with("Io(Os { code: 2, ")) << error.debug();

@@ -13,7 +13,8 @@ inline constexpr std::string_view plugin_name = "audio-session";
 // The plug-in for registration: its name, command handler and setup step.
 trellis::Plugin init();
 
-// The accessor, offered on the application handle by wrapping it: AudioSessionExt{app}.audio_session().
+// The accessor, offered on the application handle by wrapping it:
+// AudioSessionExt{app}.audio_session().
 struct AudioSessionExt {
   const trellis::AppHandle& app;
   const AudioSession& audio_session() const;

@@ -11,7 +11,8 @@ trellis::AppBuilder assemble_builder();
 // Hands the builder and the context to the framework's run operation. Never returns: the loop ends
 // the process, or a failure before the loop starts stops it with "error while running Corvane OS: "
 // + the error's debug text.
-[[noreturn]] void run_application(trellis::AppBuilder builder, const trellis::RuntimeFactory& make_runtime,
+[[noreturn]] void run_application(trellis::AppBuilder builder,
+                                  const trellis::RuntimeFactory& make_runtime,
                                   trellis::ApplicationContext context);
 
 }  // namespace corvane_os_lib

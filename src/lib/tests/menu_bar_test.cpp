@@ -30,23 +30,40 @@ struct Row {
 std::string kind_name(const MenuItem& item) {
   if (item.kind != MenuKind::predefined) return "custom " + item.id;
   switch (*item.predefined) {
-    case PredefinedItem::about: return "about";
-    case PredefinedItem::separator: return "separator";
-    case PredefinedItem::services: return "services";
-    case PredefinedItem::hide: return "hide";
-    case PredefinedItem::hide_others: return "hide_others";
-    case PredefinedItem::show_all: return "show_all";
-    case PredefinedItem::quit: return "quit";
-    case PredefinedItem::undo: return "undo";
-    case PredefinedItem::redo: return "redo";
-    case PredefinedItem::cut: return "cut";
-    case PredefinedItem::copy: return "copy";
-    case PredefinedItem::paste: return "paste";
-    case PredefinedItem::select_all: return "select_all";
-    case PredefinedItem::fullscreen: return "fullscreen";
-    case PredefinedItem::minimize: return "minimize";
-    case PredefinedItem::maximize: return "maximize";
-    case PredefinedItem::close_window: return "close_window";
+    case PredefinedItem::about:
+      return "about";
+    case PredefinedItem::separator:
+      return "separator";
+    case PredefinedItem::services:
+      return "services";
+    case PredefinedItem::hide:
+      return "hide";
+    case PredefinedItem::hide_others:
+      return "hide_others";
+    case PredefinedItem::show_all:
+      return "show_all";
+    case PredefinedItem::quit:
+      return "quit";
+    case PredefinedItem::undo:
+      return "undo";
+    case PredefinedItem::redo:
+      return "redo";
+    case PredefinedItem::cut:
+      return "cut";
+    case PredefinedItem::copy:
+      return "copy";
+    case PredefinedItem::paste:
+      return "paste";
+    case PredefinedItem::select_all:
+      return "select_all";
+    case PredefinedItem::fullscreen:
+      return "fullscreen";
+    case PredefinedItem::minimize:
+      return "minimize";
+    case PredefinedItem::maximize:
+      return "maximize";
+    case PredefinedItem::close_window:
+      return "close_window";
   }
   return "?";
 }
@@ -95,9 +112,15 @@ TEST(ShellMenuBar, IsInstalledItemByItemInDisplayOrder) {
         {"copy", "Copy", {}},
         {"paste", "Paste", {}},
         {"select_all", "Select All", {}}}},
-      {"View", {{"custom reload", "Reload", "CmdOrCtrl+R"}, {"separator", "", {}}, {"fullscreen", "Enter Full Screen", {}}}},
+      {"View",
+       {{"custom reload", "Reload", "CmdOrCtrl+R"},
+        {"separator", "", {}},
+        {"fullscreen", "Enter Full Screen", {}}}},
       {"Window",
-       {{"minimize", "Minimize", {}}, {"maximize", "Zoom", {}}, {"separator", "", {}}, {"close_window", "Close Window", {}}}},
+       {{"minimize", "Minimize", {}},
+        {"maximize", "Zoom", {}},
+        {"separator", "", {}},
+        {"close_window", "Close Window", {}}}},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const MenuItem& submenu = menu->items[i];
@@ -124,18 +147,21 @@ std::vector<std::string> setup_operations() {
 
 TEST(ShellMenuBar, ItemsAreCreatedSettingsFirstThenAppendedInDisplayOrder) {
   const auto operations = setup_operations();
-  const std::vector<std::string> creations_of_app_submenu(operations.begin(), operations.begin() + 12);
+  const std::vector<std::string> creations_of_app_submenu(operations.begin(),
+                                                          operations.begin() + 12);
   EXPECT_EQ(creations_of_app_submenu,
-            (std::vector<std::string>{"create_item settings", "create_item About Corvane", "create_item separator",
-                                      "create_item separator", "create_item Services", "create_item separator",
-                                      "create_item Hide Corvane", "create_item Hide Others", "create_item Show All",
-                                      "create_item separator", "create_item Quit Corvane",
-                                      "create_submenu Corvane"}));
-  EXPECT_EQ(std::vector<std::string>(operations.begin() + 12, operations.begin() + 15),
-            (std::vector<std::string>{"append About Corvane", "append separator", "append settings"}));
+            (std::vector<std::string>{
+                "create_item settings", "create_item About Corvane", "create_item separator",
+                "create_item separator", "create_item Services", "create_item separator",
+                "create_item Hide Corvane", "create_item Hide Others", "create_item Show All",
+                "create_item separator", "create_item Quit Corvane", "create_submenu Corvane"}));
+  EXPECT_EQ(
+      std::vector<std::string>(operations.begin() + 12, operations.begin() + 15),
+      (std::vector<std::string>{"append About Corvane", "append separator", "append settings"}));
   const std::vector<std::string> last(operations.end() - 7, operations.end());
-  EXPECT_EQ(last, (std::vector<std::string>{"register_windows_menu Window", "create_menu_bar", "append Corvane",
-                                            "append Edit", "append View", "append Window", "install"}));
+  EXPECT_EQ(last, (std::vector<std::string>{"register_windows_menu Window", "create_menu_bar",
+                                            "append Corvane", "append Edit", "append View",
+                                            "append Window", "install"}));
 }
 
 // Every operation of the setup step, refused in turn: the step fails with that error, and the
@@ -148,7 +174,8 @@ TEST(ShellMenuBar, AFailureAtAnyOperationInstallsNothing) {
     app.runtime().fail_menu_operation = i;
     auto ready = app.app().ready();
     ASSERT_FALSE(ready) << operations[i];
-    EXPECT_EQ(ready.error().text(), "error encountered during setup hook: menu operation refused: " + operations[i]);
+    EXPECT_EQ(ready.error().text(),
+              "error encountered during setup hook: menu operation refused: " + operations[i]);
     std::vector<std::string> installs;
     for (const auto& entry : app.runtime().log()) {
       if (entry.starts_with("menu: ")) installs.push_back(entry);
@@ -168,7 +195,8 @@ TEST(ShellMenuBarDeathTest, AFailedSetupStopsTheProcessWithStatus101) {
                   },
                   build_context_on_thread()),
               ::testing::ExitedWithCode(101),
-              "^Failed to setup app: error encountered during setup hook: menu operation refused: append Undo\n$");
+              "^Failed to setup app: error encountered during setup hook: menu operation refused: "
+              "append Undo\n$");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class PermissionCheckTest : public testing::Test {
   static void SetUpTestSuite() {
     trellis::AppBuilder builder;
     for (const std::string& name : granted_names()) {
-      builder.plugin(trellis::build_or_exit(trellis::PluginBuilder(name).invoke_handler(&probe).accept_settings()));
+      builder.plugin(trellis::build_or_exit(
+          trellis::PluginBuilder(name).invoke_handler(&probe).accept_settings()));
     }
     builder.invoke_handler([](trellis::Invocation& invocation) {
       if (invocation.command != "save_and_open_ics") return false;
@@ -150,22 +151,27 @@ std::vector<PageOrigin> hostile_pages() {
   std::vector<PageOrigin> pages;
   for (const std::string& url : std::initializer_list<std::string>{
            "https://other.example/",
-           scheme + "://evil" + host + "/",            // the live host as a suffix
-           scheme + "://evil." + host + "/",           // a subdomain of it
-           scheme + "://" + host + ".evil.example/",   // the live host as a prefix
+           scheme + "://evil" + host + "/",           // the live host as a suffix
+           scheme + "://evil." + host + "/",          // a subdomain of it
+           scheme + "://" + host + ".evil.example/",  // the live host as a prefix
            scheme + "://" + host + "-evil.example/",
-           "https://other.example/" + live + "/",      // inside the path
-           "https://other.example/?next=" + live,      // inside the query
-           "https://other.example/#" + live,           // inside the fragment
+           "https://other.example/" + live + "/",           // inside the path
+           "https://other.example/?next=" + live,           // inside the query
+           "https://other.example/#" + live,                // inside the fragment
            scheme + "://" + authority + "@other.example/",  // as user-info of another host
            scheme + "://" + authority + ":x@other.example/",
-           other_scheme + "://" + authority + "/",     // the other scheme
-           scheme + "://" + host + ":8443/",           // another port
+           other_scheme + "://" + authority + "/",  // the other scheme
+           scheme + "://" + host + ":8443/",        // another port
            scheme + "://" + host + ":1/",
-           "https://other.example/" + upper,           // other letter case where nothing folds it
-           "null", "file:///index.html", "file://" + host + "/index.html",
-           "data:text/html,<p>" + live + "</p>", "blob:" + live + "/0e7f2c1a",
-           "about:blank", "", "trellis://localhost/index.html"}) {
+           "https://other.example/" + upper,  // other letter case where nothing folds it
+           "null",
+           "file:///index.html",
+           "file://" + host + "/index.html",
+           "data:text/html,<p>" + live + "</p>",
+           "blob:" + live + "/0e7f2c1a",
+           "about:blank",
+           "",
+           "trellis://localhost/index.html"}) {
     pages.push_back(PageOrigin::remote(url));
   }
   return pages;
@@ -178,8 +184,10 @@ TEST_F(PermissionCheckTest, HostileCallersAreRefusedForEveryKey) {
       EXPECT_EQ(call(key, page), refused(key)) << key << " from " << page.url;
     }
     for (const std::string window : {"Main", "MAIN", "main2", "main ", " main", "", "mai"}) {
-      EXPECT_EQ(call(key, live_page, window), refused(key)) << key << " in window '" << window << "'";
-      EXPECT_EQ(call(key, local_page, window), refused(key)) << key << " in window '" << window << "'";
+      EXPECT_EQ(call(key, live_page, window), refused(key))
+          << key << " in window '" << window << "'";
+      EXPECT_EQ(call(key, local_page, window), refused(key))
+          << key << " in window '" << window << "'";
     }
   }
 }

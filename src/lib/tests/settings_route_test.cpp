@@ -19,10 +19,12 @@ using trellis::headless::json_payload;
 class SettingsRoute : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto started = trellis::headless::HeadlessApp::start(assemble_builder(), build_context_on_thread());
+    auto started =
+        trellis::headless::HeadlessApp::start(assemble_builder(), build_context_on_thread());
     ASSERT_TRUE(started) << started.error().text();
     app_.emplace(std::move(*started));
-    ASSERT_TRUE(app_->call({"plugin:event|listen", json_payload(R"({"event":"corvane://settings","handler":7})")})
+    ASSERT_TRUE(app_->call({"plugin:event|listen",
+                            json_payload(R"({"event":"corvane://settings","handler":7})")})
                     .ok);
     seen_ = app_->runtime().log().size();
   }
@@ -72,8 +74,8 @@ TEST_F(SettingsRoute, ReloadOnlyReloads) {
 }
 
 TEST_F(SettingsRoute, OnlyTheWholeIdCounts) {
-  for (const char* id : {"Settings", "SETTINGS", "settings ", " settings", "settings…", "Reload", "reload ",
-                         "reloa", "", "about"}) {
+  for (const char* id : {"Settings", "SETTINGS", "settings ", " settings", "settings…", "Reload",
+                         "reload ", "reloa", "", "about"}) {
     choose(id);
     EXPECT_EQ(operations(), std::vector<std::string>{}) << '"' << id << '"';
   }
@@ -97,17 +99,19 @@ TEST_F(SettingsRoute, APageMadeSettingsItemActsLikeTheShells) {
   auto rid_of = [](const trellis::InvokeResponse& answer) {
     return std::to_string(trellis::parse_json(answer.json).value()[0].get<std::uint32_t>());
   };
-  const auto item = app_->call(
-      {"plugin:menu|new", json_payload(R"({"kind":"MenuItem","id":"settings","text":"Preferences"})")});
+  const auto item =
+      app_->call({"plugin:menu|new",
+                  json_payload(R"({"kind":"MenuItem","id":"settings","text":"Preferences"})")});
   ASSERT_TRUE(item.ok) << item.json;
   const auto submenu = app_->call(
-      Call{"plugin:menu|new", json_payload(R"({"kind":"Submenu","text":"Page","items":[)" + rid_of(item) + "]}")});
+      Call{"plugin:menu|new",
+           json_payload(R"({"kind":"Submenu","text":"Page","items":[)" + rid_of(item) + "]}")});
   ASSERT_TRUE(submenu.ok) << submenu.json;
-  const auto bar = app_->call(
-      Call{"plugin:menu|new", json_payload(R"({"kind":"Menu","items":[)" + rid_of(submenu) + "]}")});
+  const auto bar = app_->call(Call{
+      "plugin:menu|new", json_payload(R"({"kind":"Menu","items":[)" + rid_of(submenu) + "]}")});
   ASSERT_TRUE(bar.ok) << bar.json;
-  const auto installed =
-      app_->call(Call{"plugin:menu|set_as_app_menu", json_payload(R"({"rid":)" + rid_of(bar) + "}")});
+  const auto installed = app_->call(
+      Call{"plugin:menu|set_as_app_menu", json_payload(R"({"rid":)" + rid_of(bar) + "}")});
   ASSERT_TRUE(installed.ok) << installed.json;
   EXPECT_EQ(operations(), std::vector<std::string>{"menu: Page"});
   choose("settings");

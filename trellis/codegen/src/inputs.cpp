@@ -244,8 +244,10 @@ Result<Manifest> read_manifest(const Json& data, const std::string& source) {
     return {};
   };
   for (const std::string& command : *commands) {
-    if (auto r = add({"allow-" + dashed(command), {command}, {}, {}, {}}); !r) return std::unexpected(r.error());
-    if (auto r = add({"deny-" + dashed(command), {}, {command}, {}, {}}); !r) return std::unexpected(r.error());
+    if (auto r = add({"allow-" + dashed(command), {command}, {}, {}, {}}); !r)
+      return std::unexpected(r.error());
+    if (auto r = add({"deny-" + dashed(command), {}, {command}, {}, {}}); !r)
+      return std::unexpected(r.error());
   }
   if (const auto scoped = data.find("scoped"); scoped != data.end()) {
     if (!scoped->is_array()) return std::unexpected(source + ": scoped must be a list");
@@ -276,8 +278,9 @@ Result<Grant> read_grant(const Json& data, const std::string& source) {
     grant.identifier = data.get<std::string>();
     return grant;
   }
-  if (auto result = only_keys(data, {"identifier", "description", "windows", "webviews",
-                                     "permissions", "remote", "platforms", "local"},
+  if (auto result = only_keys(data,
+                              {"identifier", "description", "windows", "webviews", "permissions",
+                               "remote", "platforms", "local"},
                               source);
       !result) {
     return std::unexpected(result.error());
@@ -313,9 +316,10 @@ Result<Grant> read_grant(const Json& data, const std::string& source) {
 }
 
 Result<Application> read_application(const Json& data, const std::string& source) {
-  if (auto result = only_keys(data, {"productName", "version", "identifier", "package", "app",
-                                     "build", "bundle", "plugins"},
-                              source);
+  if (auto result = only_keys(
+          data,
+          {"productName", "version", "identifier", "package", "app", "build", "bundle", "plugins"},
+          source);
       !result) {
     return std::unexpected(result.error());
   }
@@ -374,11 +378,13 @@ Result<Application> read_application(const Json& data, const std::string& source
   app.dev_url = *dev_url;
   app.frontend_dist = *frontend_dist;
 
-  auto icons = member<std::vector<std::string>>(data.value("bundle", Json::object()), "icon", source);
+  auto icons =
+      member<std::vector<std::string>>(data.value("bundle", Json::object()), "icon", source);
   if (!icons) return std::unexpected(icons.error());
   app.bundle_icons = icons->value_or(std::vector<std::string>{});
   app.plugin_settings = data.value("plugins", Json::object());
-  if (!app.plugin_settings.is_object()) return std::unexpected(source + ": plugins must be an object");
+  if (!app.plugin_settings.is_object())
+    return std::unexpected(source + ": plugins must be an object");
   return app;
 }
 

@@ -22,9 +22,8 @@ Result<PerfectHashLayout> build_perfect_hash(const std::vector<std::string>& key
   std::vector<std::size_t> order(buckets.size());
   for (std::size_t b = 0; b < order.size(); ++b) order[b] = b;
   // The fullest buckets first, while most slots are still free.
-  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-    return buckets[a].size() > buckets[b].size();
-  });
+  std::ranges::stable_sort(
+      order, [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
   std::vector<bool> taken(n, false);
   for (const std::size_t b : order) {

@@ -37,7 +37,8 @@ class Expander {
         return std::unexpected("the default set of " + key + " contains itself");
       }
       // A manifest without a default set grants nothing through it.
-      for (const std::string& member : manifest->second.default_set.value_or(std::vector<std::string>{})) {
+      for (const std::string& member :
+           manifest->second.default_set.value_or(std::vector<std::string>{})) {
         // Members of the `core` set are references of their own; others name this manifest.
         const std::string member_reference =
             member.find(':') != std::string::npos ? member : key + ":" + member;
@@ -129,10 +130,13 @@ Result<Resolved> resolve(const std::map<std::string, Manifest>& manifests,
       }
       if (has_scope) {
         auto& [allow, deny] =
-            resolved.plugin_scopes.try_emplace(plugin_name(manifest_key), Json::array(), Json::array())
+            resolved.plugin_scopes
+                .try_emplace(plugin_name(manifest_key), Json::array(), Json::array())
                 .first->second;
-        for (const Json& item : permission->scope_allow.value_or(Json::array())) allow.push_back(item);
-        for (const Json& item : permission->scope_deny.value_or(Json::array())) deny.push_back(item);
+        for (const Json& item : permission->scope_allow.value_or(Json::array()))
+          allow.push_back(item);
+        for (const Json& item : permission->scope_deny.value_or(Json::array()))
+          deny.push_back(item);
       }
     }
   }

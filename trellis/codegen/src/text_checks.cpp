@@ -9,7 +9,9 @@ bool is_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool is_host_char(char c) { return is_alnum(c) || c == '-' || c == '.'; }
+bool is_host_char(char c) {
+  return is_alnum(c) || c == '-' || c == '.';
+}
 
 // The length of "scheme://host[:port]" at the start of text, or 0.
 std::size_t origin_length(std::string_view text) {
@@ -66,7 +68,8 @@ bool is_reverse_domain(std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t dot = text.find('.', start);
-    const std::string_view label = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    const std::string_view label =
+        text.substr(start, dot == std::string_view::npos ? dot : dot - start);
     if (label.empty()) return false;
     for (const char c : label) {
       if (!is_alnum(c) && c != '-') return false;
@@ -84,7 +87,8 @@ Result<SemanticVersion> parse_version(std::string_view text) {
   if (const auto plus = rest.find('+'); plus != std::string_view::npos) {
     version.build_metadata = std::string(rest.substr(plus + 1));
     rest = rest.substr(0, plus);
-    if (version.build_metadata.empty()) return std::unexpected("invalid version " + std::string(text));
+    if (version.build_metadata.empty())
+      return std::unexpected("invalid version " + std::string(text));
   }
   if (const auto dash = rest.find('-'); dash != std::string_view::npos) {
     version.pre_release = std::string(rest.substr(dash + 1));
@@ -93,7 +97,8 @@ Result<SemanticVersion> parse_version(std::string_view text) {
   }
   const auto first = rest.find('.');
   const auto second = first == std::string_view::npos ? first : rest.find('.', first + 1);
-  if (second == std::string_view::npos) return std::unexpected("invalid version " + std::string(text));
+  if (second == std::string_view::npos)
+    return std::unexpected("invalid version " + std::string(text));
   auto major = number(rest.substr(0, first), text);
   auto minor = number(rest.substr(first + 1, second - first - 1), text);
   auto patch = number(rest.substr(second + 1), text);

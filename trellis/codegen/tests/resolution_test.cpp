@@ -65,9 +65,8 @@ TEST(ResolutionTest, EntriesFollowTheGrantsInIdentifierOrder) {
 }
 
 TEST(ResolutionTest, BrokenReferencesStopTheBuild) {
-  for (const std::string reference :
-       {"missing:default", "plain:allow-nothing", "own-permission", "plain:extra:default",
-        "plain:default-", "loop:default"}) {
+  for (const std::string reference : {"missing:default", "plain:allow-nothing", "own-permission",
+                                      "plain:extra:default", "plain:default-", "loop:default"}) {
     const auto resolved =
         trellis::codegen::resolve(manifests(), {grant("g", {reference}, true, {})});
     EXPECT_FALSE(resolved.has_value()) << reference;

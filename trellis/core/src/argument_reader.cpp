@@ -51,7 +51,8 @@ std::string invalid_type_message(const Json& found, std::string_view expected) {
 }
 
 InvalidArgs CommandArgs::fail(std::string_view key, std::string_view message) const {
-  std::string text = "invalid args " + backticked(key) + " for command " + backticked(command_) + ": ";
+  std::string text =
+      "invalid args " + backticked(key) + " for command " + backticked(command_) + ": ";
   text.append(message);
   return {std::move(text)};
 }
@@ -81,12 +82,13 @@ std::expected<std::string, InvalidArgs> CommandArgs::required_string(std::string
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value) return std::unexpected(missing(key));
-  if (!(*value)->is_string()) return std::unexpected(fail(key, invalid_type_message(**value, "a string")));
+  if (!(*value)->is_string())
+    return std::unexpected(fail(key, invalid_type_message(**value, "a string")));
   return (*value)->get<std::string>();
 }
 
 std::expected<std::uint32_t, InvalidArgs> CommandArgs::u32_of(std::string_view key,
-                                                          const Json& number) const {
+                                                              const Json& number) const {
   constexpr auto max = std::numeric_limits<std::uint32_t>::max();
   if (number.is_number_unsigned()) {
     const auto n = number.get<std::uint64_t>();
@@ -128,7 +130,8 @@ std::expected<std::optional<double>, InvalidArgs> CommandArgs::optional_f64(
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value || (*value)->is_null()) return std::nullopt;
-  if (!(*value)->is_number()) return std::unexpected(fail(key, invalid_type_message(**value, f64_type_name)));
+  if (!(*value)->is_number())
+    return std::unexpected(fail(key, invalid_type_message(**value, f64_type_name)));
   return (*value)->get<double>();
 }
 
@@ -137,11 +140,13 @@ std::expected<std::optional<std::vector<std::string>>, InvalidArgs> CommandArgs:
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value || (*value)->is_null()) return std::nullopt;
-  if (!(*value)->is_array()) return std::unexpected(fail(key, invalid_type_message(**value, "a sequence")));
+  if (!(*value)->is_array())
+    return std::unexpected(fail(key, invalid_type_message(**value, "a sequence")));
   std::vector<std::string> strings;
   strings.reserve((*value)->size());
   for (const Json& element : **value) {
-    if (!element.is_string()) return std::unexpected(fail(key, invalid_type_message(element, "a string")));
+    if (!element.is_string())
+      return std::unexpected(fail(key, invalid_type_message(element, "a string")));
     strings.push_back(element.get<std::string>());
   }
   return strings;
@@ -152,15 +157,18 @@ std::expected<std::optional<std::string>, InvalidArgs> CommandArgs::optional_str
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value || (*value)->is_null()) return std::nullopt;
-  if (!(*value)->is_string()) return std::unexpected(fail(key, invalid_type_message(**value, "a string")));
+  if (!(*value)->is_string())
+    return std::unexpected(fail(key, invalid_type_message(**value, "a string")));
   return (*value)->get<std::string>();
 }
 
-std::expected<std::optional<bool>, InvalidArgs> CommandArgs::optional_bool(std::string_view key) const {
+std::expected<std::optional<bool>, InvalidArgs> CommandArgs::optional_bool(
+    std::string_view key) const {
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value || (*value)->is_null()) return std::nullopt;
-  if (!(*value)->is_boolean()) return std::unexpected(fail(key, invalid_type_message(**value, "a boolean")));
+  if (!(*value)->is_boolean())
+    return std::unexpected(fail(key, invalid_type_message(**value, "a boolean")));
   return (*value)->get<bool>();
 }
 
@@ -182,7 +190,8 @@ std::expected<const Json*, InvalidArgs> CommandArgs::required_array(std::string_
   auto value = member(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!*value) return std::unexpected(missing(key));
-  if (!(*value)->is_array()) return std::unexpected(fail(key, invalid_type_message(**value, "a sequence")));
+  if (!(*value)->is_array())
+    return std::unexpected(fail(key, invalid_type_message(**value, "a sequence")));
   return *value;
 }
 

@@ -33,8 +33,8 @@ std::string_view mime_type_of(std::string_view path) {
 
 }  // namespace
 
-std::optional<AssetResponse> serve_asset(const AssetProvider& assets, const SecuritySettings& security,
-                                         std::string_view path) {
+std::optional<AssetResponse> serve_asset(const AssetProvider& assets,
+                                         const SecuritySettings& security, std::string_view path) {
   std::string key = path.empty() || path == "/" ? std::string("/index.html") : std::string(path);
   if (!key.starts_with('/')) key.insert(key.begin(), '/');
   auto body = assets.get(key);

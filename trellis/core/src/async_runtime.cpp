@@ -14,14 +14,19 @@ struct AsyncRuntime::Pool {
 };
 
 AsyncRuntime::AsyncRuntime(unsigned threads)
-    : pool_(std::make_unique<Pool>(threads ? threads : std::max(2u, std::thread::hardware_concurrency()))) {}
+    : pool_(std::make_unique<Pool>(threads ? threads
+                                           : std::max(2u, std::thread::hardware_concurrency()))) {}
 
-AsyncRuntime::~AsyncRuntime() { join(); }
+AsyncRuntime::~AsyncRuntime() {
+  join();
+}
 
 void AsyncRuntime::spawn(std::move_only_function<void()> task) {
   asio::post(pool_->pool, std::move(task));
 }
 
-void AsyncRuntime::join() { pool_->pool.join(); }
+void AsyncRuntime::join() {
+  pool_->pool.join();
+}
 
 }  // namespace trellis

@@ -36,10 +36,10 @@ void dispatch(const AppHandle& app, InvokeRequest request, Responder reply) {
     command = rest.substr(bar + 1);
   }
 
-  Invocation invocation{std::string(command), std::move(request.payload),
-                        WebviewRef{app, std::move(request.window_label),
-                                   std::move(request.webview_label)},
-                        std::move(*admitted), reply};
+  Invocation invocation{
+      std::string(command), std::move(request.payload),
+      WebviewRef{app, std::move(request.window_label), std::move(request.webview_label)},
+      std::move(*admitted), reply};
   std::optional<bool> handled;
   try {
     if (plugin_key) {

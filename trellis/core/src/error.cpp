@@ -9,7 +9,8 @@ std::string debug_quoted(std::string_view text) {
 }
 
 std::string IoError::debug() const {
-  return "Os { code: " + std::to_string(code_.value()) + ", message: " + debug_quoted(message_) + " }";
+  return "Os { code: " + std::to_string(code_.value()) + ", message: " + debug_quoted(message_) +
+         " }";
 }
 
 }  // namespace trellis

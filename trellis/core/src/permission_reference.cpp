@@ -11,10 +11,9 @@ bool is_alnum(char c) {
 
 std::expected<PermissionReference, Error> PermissionReference::parse(std::string_view text) {
   const auto refuse = [&](std::string_view reason) {
-    return std::unexpected(Error("invalid permission reference " + debug_quoted(text) + ": " +
-                                     std::string(reason),
-                                 "InvalidPermissionReference(" + debug_quoted(text) + ", " +
-                                     debug_quoted(reason) + ")"));
+    return std::unexpected(Error(
+        "invalid permission reference " + debug_quoted(text) + ": " + std::string(reason),
+        "InvalidPermissionReference(" + debug_quoted(text) + ", " + debug_quoted(reason) + ")"));
   };
   if (text.empty() || text.size() > max_length) {
     return refuse("must be 1 to 116 bytes long");

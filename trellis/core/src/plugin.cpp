@@ -23,7 +23,9 @@ void Plugin::run_event(const AppHandle& app, const RunEvent& event) const {
   if (on_run_event_) on_run_event_(app, event);
 }
 
-PluginBuilder::PluginBuilder(std::string name) { plugin_.name_ = std::move(name); }
+PluginBuilder::PluginBuilder(std::string name) {
+  plugin_.name_ = std::move(name);
+}
 
 PluginBuilder& PluginBuilder::invoke_handler(CommandHandler handler) {
   plugin_.handler_ = std::move(handler);

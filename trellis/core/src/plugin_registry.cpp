@@ -9,9 +9,9 @@ namespace {
 
 std::expected<void, Error> setup_one(const Plugin& plugin, const AppHandle& app, Json settings) {
   const auto fail = [&](const std::string& reason) {
-    return std::unexpected(Error("failed to initialize plugin `" + plugin.name() + "`: " + reason,
-                                 "PluginInitialization(" + debug_quoted(plugin.name()) + ", " +
-                                     debug_quoted(reason) + ")"));
+    return std::unexpected(Error(
+        "failed to initialize plugin `" + plugin.name() + "`: " + reason,
+        "PluginInitialization(" + debug_quoted(plugin.name()) + ", " + debug_quoted(reason) + ")"));
   };
   if (!plugin.accepts_settings() && !settings.is_null()) {
     return fail("invalid settings: " + invalid_type_message(settings, "no settings (null)"));

@@ -7,7 +7,8 @@ InvokeResponse InvokeResponse::reject_text(std::string_view message) {
 }
 
 Responder::Channel::~Channel() {
-  if (!answered.exchange(true) && sink) sink(InvokeResponse::reject_text("command ended without an answer"));
+  if (!answered.exchange(true) && sink)
+    sink(InvokeResponse::reject_text("command ended without an answer"));
 }
 
 Responder::Responder(Sink sink) : channel_(std::make_shared<Channel>()) {
@@ -20,6 +21,8 @@ bool Responder::respond(InvokeResponse response) const {
   return true;
 }
 
-bool Responder::answered() const { return channel_->answered.load(std::memory_order_acquire); }
+bool Responder::answered() const {
+  return channel_->answered.load(std::memory_order_acquire);
+}
 
 }  // namespace trellis

@@ -31,7 +31,8 @@ std::expected<void, Error> Window::set_theme(std::optional<Theme> theme) const {
   return on_main([theme](WindowBackend& w) { return w.set_theme(theme); });
 }
 std::expected<void, Error> Window::run_callback(std::uint32_t id, std::string json) const {
-  return on_main([id, json = std::move(json)](WindowBackend& w) { return w.run_callback(id, json); });
+  return on_main(
+      [id, json = std::move(json)](WindowBackend& w) { return w.run_callback(id, json); });
 }
 
 std::expected<void, Error> Window::toggle_maximize() const {
@@ -43,7 +44,8 @@ std::expected<void, Error> Window::toggle_devtools() const {
 
 std::expected<WindowState, Error> Window::describe() const {
   if (!app_.runtime().on_main_thread()) {
-    return std::unexpected(Error("the state of window `" + label_ + "` is read on the main thread only"));
+    return std::unexpected(
+        Error("the state of window `" + label_ + "` is read on the main thread only"));
   }
   return backend_->describe();
 }

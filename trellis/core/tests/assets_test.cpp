@@ -16,8 +16,8 @@ TEST(Assets, PagesCarryTheContentSecurityPolicy) {
     ASSERT_TRUE(page) << path;
     EXPECT_EQ(page->body, "<!doctype html><title>Corvane</title>");
     EXPECT_EQ(page->mime_type, "text/html");
-    EXPECT_EQ(page->headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Security-Policy",
-                                                                                std::string(csp)}}));
+    EXPECT_EQ(page->headers, (std::vector<std::pair<std::string, std::string>>{
+                                 {"Content-Security-Policy", std::string(csp)}}));
   }
   auto script = serve_asset(*context.assets, context.config.app.security, "/app.js");
   ASSERT_TRUE(script);

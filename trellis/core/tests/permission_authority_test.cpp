@@ -43,8 +43,8 @@ class PermissionAuthorityTest : public testing::Test {
 
 TEST_F(PermissionAuthorityTest, DenyListWinsOverAllowList) {
   const auto authority = make(false);
-  const auto result = authority.resolve_access(
-      AccessRequest{"plugin:a|both", "main", "main", PageOrigin::local()});
+  const auto result =
+      authority.resolve_access(AccessRequest{"plugin:a|both", "main", "main", PageOrigin::local()});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "Command plugin:a|both not allowed by ACL");
 }
@@ -80,8 +80,8 @@ TEST_F(PermissionAuthorityTest, ChannelDataCommandIsNeverChecked) {
 TEST(AccessPolicyTest, AllowAllAdmitsEveryCallWithoutEntries) {
   const auto policy = trellis::AccessPolicy::allow_all();
   EXPECT_EQ(policy.authority(), nullptr);
-  const auto result = policy.resolve_access(
-      AccessRequest{"plugin:x|y", "", "", PageOrigin::remote("null")});
+  const auto result =
+      policy.resolve_access(AccessRequest{"plugin:x|y", "", "", PageOrigin::remote("null")});
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->empty());
 }

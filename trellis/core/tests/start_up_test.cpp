@@ -13,23 +13,26 @@ using headless::HeadlessRuntime;
 
 // A plug-in whose setup step notes its name in the runtime's log, and fails when asked to.
 Plugin noting(const std::string& name, bool fails = false) {
-  return std::move(*PluginBuilder(name)
-                        .setup([name, fails](const AppHandle& app, PluginApi) -> std::expected<void, Error> {
-                          static_cast<HeadlessRuntime&>(app.runtime()).append_log("setup " + name);
-                          if (fails) return std::unexpected(Error("no database"));
-                          return {};
-                        })
-                        .build());
+  return std::move(
+      *PluginBuilder(name)
+           .setup([name, fails](const AppHandle& app, PluginApi) -> std::expected<void, Error> {
+             static_cast<HeadlessRuntime&>(app.runtime()).append_log("setup " + name);
+             if (fails) return std::unexpected(Error("no database"));
+             return {};
+           })
+           .build());
 }
 
 TEST(StartUp, DefaultMenuFirstThenPluginsInRegistrationOrder) {
   AppBuilder builder;
-  for (const char* name : {"sql", "notification", "audio-session", "opener"}) builder.plugin(noting(name));
+  for (const char* name : {"sql", "notification", "audio-session", "opener"})
+    builder.plugin(noting(name));
   auto app = HeadlessApp::build(std::move(builder), testing::context_with_main_window());
   ASSERT_TRUE(app) << app.error().text();
-  EXPECT_EQ(app->runtime().log(), (std::vector<std::string>{"menu: Corvane|Edit|Window", "setup sql",
-                                                            "setup notification", "setup audio-session",
-                                                            "setup opener"}));
+  EXPECT_EQ(
+      app->runtime().log(),
+      (std::vector<std::string>{"menu: Corvane|Edit|Window", "setup sql", "setup notification",
+                                "setup audio-session", "setup opener"}));
 }
 
 TEST(StartUp, AFailingSetupStepStopsTheOnesAfterItAndNamesThePlugin) {
@@ -87,7 +90,9 @@ TEST(StartUp, ALocalStartPageIsServedFromTheAssetScheme) {
 TEST(StartUp, SetupStepAndWindowFailuresCarryTheirTexts) {
   {
     AppBuilder builder;
-    builder.setup([](const AppHandle&) -> std::expected<void, Error> { return std::unexpected(Error("no menu")); });
+    builder.setup([](const AppHandle&) -> std::expected<void, Error> {
+      return std::unexpected(Error("no menu"));
+    });
     auto app = HeadlessApp::build(std::move(builder), testing::context_with_main_window());
     ASSERT_TRUE(app);
     auto ready = app->app().ready();
@@ -137,10 +142,13 @@ TEST(StartUpDeathTest, AFailingSetupStepStopsTheProcess) {
   EXPECT_EXIT(
       {
         AppBuilder builder;
-        builder.setup([](const AppHandle&) -> std::expected<void, Error> { return std::unexpected(Error("no menu")); });
+        builder.setup([](const AppHandle&) -> std::expected<void, Error> {
+          return std::unexpected(Error("no menu"));
+        });
         (void)std::move(builder).run(headless_factory(), testing::context_with_main_window());
       },
-      ::testing::ExitedWithCode(101), "^Failed to setup app: error encountered during setup hook: no menu\n$");
+      ::testing::ExitedWithCode(101),
+      "^Failed to setup app: error encountered during setup hook: no menu\n$");
 }
 
 TEST(StartUpDeathTest, AReservedPluginNameStopsTheProcess) {
@@ -176,10 +184,12 @@ TEST(Menu, TheSetupStepReplacesTheDefaultBarAndCustomChoicesReachTheListeners) {
   std::vector<std::string> chosen;
   AppBuilder builder;
   builder.setup([](const AppHandle& app) -> std::expected<void, Error> {
-    app.set_menu(Menu{{MenuItem::submenu("Corvane", {MenuItem::custom("settings", "Settings…", "CmdOrCtrl+,")})}});
+    app.set_menu(Menu{{MenuItem::submenu(
+        "Corvane", {MenuItem::custom("settings", "Settings…", "CmdOrCtrl+,")})}});
     return {};
   });
-  builder.on_menu_event([&](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
+  builder.on_menu_event(
+      [&](const AppHandle&, const MenuEvent& event) { chosen.push_back(event.id); });
   auto app = HeadlessApp::start(std::move(builder), testing::context_with_main_window());
   ASSERT_TRUE(app);
   const auto log = app->runtime().log();

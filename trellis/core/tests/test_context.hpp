@@ -12,7 +12,8 @@ namespace trellis::testing {
 
 class MapAssets final : public AssetProvider {
  public:
-  explicit MapAssets(std::map<std::string, std::string, std::less<>> assets) : assets_(std::move(assets)) {}
+  explicit MapAssets(std::map<std::string, std::string, std::less<>> assets)
+      : assets_(std::move(assets)) {}
   std::optional<std::string> get(std::string_view path) const override {
     auto it = assets_.find(path);
     return it == assets_.end() ? std::nullopt : std::optional<std::string>(it->second);

@@ -37,8 +37,9 @@ TEST_F(WindowTest, OperationsOnTheMainThreadAreCarriedOutAtOnce) {
   EXPECT_TRUE(window->set_focus());
   EXPECT_TRUE(window->eval("location.hash = '#/settings'"));
   EXPECT_TRUE(window->reload());
-  EXPECT_EQ(window_log(), (std::vector<std::string>{"unminimize", "show", "set_focus",
-                                                    "eval location.hash = '#/settings'", "reload"}));
+  EXPECT_EQ(window_log(),
+            (std::vector<std::string>{"unminimize", "show", "set_focus",
+                                      "eval location.hash = '#/settings'", "reload"}));
 }
 
 TEST_F(WindowTest, OperationsFromAnotherThreadAreQueuedInTheOrderIssued) {
@@ -79,22 +80,26 @@ TEST_F(WindowTest, ThePageSetsAndReadsTheTheme) {
       {{{"value", nullptr}}, InvokeResponse::resolve("null"), Theme::light},
       {{{"value", "dark"}, {"label", "main"}}, InvokeResponse::resolve("null"), Theme::dark},
       {{{"value", "blue"}},
-       InvokeResponse::reject_text("invalid args `value` for command `set_theme`: unknown variant `blue`, expected "
-                                   "`light` or `dark`"),
+       InvokeResponse::reject_text(
+           "invalid args `value` for command `set_theme`: unknown variant `blue`, expected "
+           "`light` or `dark`"),
        Theme::dark},
       {{{"value", 1}},
-       InvokeResponse::reject_text("invalid args `value` for command `set_theme`: invalid type: integer `1`, "
-                                   "expected a string"),
+       InvokeResponse::reject_text(
+           "invalid args `value` for command `set_theme`: invalid type: integer `1`, "
+           "expected a string"),
        Theme::dark},
-      {{{"value", "light"}, {"label", "nope"}}, InvokeResponse::reject_text("window not found: nope"), Theme::dark},
+      {{{"value", "light"}, {"label", "nope"}},
+       InvokeResponse::reject_text("window not found: nope"),
+       Theme::dark},
   };
   for (const ThemeCase& c : cases) {
     EXPECT_EQ(app->call({"plugin:window|set_theme", c.args}), c.answer) << c.args;
     const std::string name = c.theme_after == Theme::dark ? R"("dark")" : R"("light")";
     EXPECT_EQ(app->call({"plugin:window|theme"}), InvokeResponse::resolve(name)) << c.args;
   }
-  EXPECT_EQ(window_log(), (std::vector<std::string>{"set_theme light", "set_theme dark", "set_theme none",
-                                                    "set_theme dark"}));
+  EXPECT_EQ(window_log(), (std::vector<std::string>{"set_theme light", "set_theme dark",
+                                                    "set_theme none", "set_theme dark"}));
 }
 
 // Every area looks a command up in its table, whole and byte for byte: names a letter, a case or a

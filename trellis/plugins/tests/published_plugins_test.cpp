@@ -12,13 +12,15 @@ namespace {
 
 std::vector<Plugin> published() {
   return {plugins::sql::Builder().build(), plugins::notification::init(), plugins::haptics::init(),
-          plugins::deep_link::init(), plugins::opener::Builder().open_js_links_on_click(true).build()};
+          plugins::deep_link::init(),
+          plugins::opener::Builder().open_js_links_on_click(true).build()};
 }
 
 TEST(PublishedPlugins, RegisterUnderTheirNames) {
   std::vector<std::string> names;
   for (const Plugin& plugin : published()) names.push_back(plugin.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"sql", "notification", "haptics", "deep-link", "opener"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"sql", "notification", "haptics", "deep-link", "opener"}));
 }
 
 // Only deep-link reads a settings entry; an entry for any other one fails its set-up.
@@ -29,8 +31,9 @@ TEST(PublishedPlugins, OnlyDeepLinkTakesSettings) {
     auto app = headless::HeadlessApp::build(AppBuilder().plugin(plugin), std::move(context));
     EXPECT_EQ(app.has_value(), plugin.name() == "deep-link") << plugin.name();
     if (!app) {
-      EXPECT_EQ(app.error().text(), "failed to initialize plugin `" + plugin.name() +
-                                        "`: invalid settings: invalid type: map, expected no settings (null)");
+      EXPECT_EQ(app.error().text(),
+                "failed to initialize plugin `" + plugin.name() +
+                    "`: invalid settings: invalid type: map, expected no settings (null)");
     }
   }
 }

@@ -20,7 +20,8 @@ bool desktop_asks_for_dark() {
   if (!settings) return false;
   gboolean prefer_dark = FALSE;
   gchar* theme_name = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme_name, nullptr);
   glib::StringPtr name(theme_name);
   if (prefer_dark || (name && g_str_has_suffix(name.get(), "-dark"))) return true;
   const char* forced = g_getenv("GTK_THEME");
@@ -29,7 +30,8 @@ bool desktop_asks_for_dark() {
 
 WebKitWebView* active_webview(GtkApplication* app) {
   GtkWindow* window = gtk_application_get_active_window(app);
-  return window ? static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), webview_key)) : nullptr;
+  return window ? static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), webview_key))
+                : nullptr;
 }
 
 }  // namespace
@@ -66,18 +68,23 @@ GtkRuntime::GtkRuntime(glib::ObjectPtr<GtkApplication> app, std::string identifi
       main_thread_(std::this_thread::get_id()),
       desktop_prefers_dark_(desktop_asks_for_dark()) {
   install_native_actions();
-  signals_.push_back(
-      connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate", [this](GApplication*) { activate(); }));
+  signals_.push_back(connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate",
+                                                         [this](GApplication*) { activate(); }));
   signals_.push_back(connect_signal<void(GApplication*, gpointer, gint, gchar*)>(
-      G_APPLICATION(app_.get()), "open",
-      [this](GApplication*, gpointer files, gint count, gchar*) { open(static_cast<GFile**>(files), count); }));
+      G_APPLICATION(app_.get()), "open", [this](GApplication*, gpointer files, gint count, gchar*) {
+        open(static_cast<GFile**>(files), count);
+      }));
 }
 
 GtkRuntime::~GtkRuntime() = default;
 
-void GtkRuntime::post_to_main(std::move_only_function<void()> work) { queue_->post(std::move(work)); }
+void GtkRuntime::post_to_main(std::move_only_function<void()> work) {
+  queue_->post(std::move(work));
+}
 
-bool GtkRuntime::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+bool GtkRuntime::on_main_thread() const {
+  return std::this_thread::get_id() == main_thread_;
+}
 
 void GtkRuntime::run(std::move_only_function<void()> ready) {
   ready_ = std::move(ready);
@@ -87,8 +94,9 @@ void GtkRuntime::run(std::move_only_function<void()> ready) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int status = g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()),
-                                       arguments.empty() ? nullptr : argv.data());
+  const int status =
+      g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()),
+                        arguments.empty() ? nullptr : argv.data());
   std::optional<int> requested;
   {
     std::scoped_lock lock(exit_mutex_);
@@ -182,12 +190,14 @@ void GtkRuntime::install_native_actions() {
       {"trellis-services", [](GtkApplication*) {}},
       {"trellis-hide-others", [](GtkApplication*) {}},
       {"trellis-show-all", [](GtkApplication*) {}},
-      {"trellis-hide", [](GtkApplication* app) {
+      {"trellis-hide",
+       [](GtkApplication* app) {
          for (GList* window = gtk_application_get_windows(app); window; window = window->next) {
            gtk_window_iconify(GTK_WINDOW(window->data));
          }
        }},
-      {"trellis-fullscreen", [](GtkApplication* app) {
+      {"trellis-fullscreen",
+       [](GtkApplication* app) {
          GtkWindow* window = gtk_application_get_active_window(app);
          GdkWindow* surface = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
          if (!surface) return;
@@ -197,7 +207,8 @@ void GtkRuntime::install_native_actions() {
            gtk_window_fullscreen(window);
          }
        }},
-      {"trellis-maximize", [](GtkApplication* app) {
+      {"trellis-maximize",
+       [](GtkApplication* app) {
          if (GtkWindow* window = gtk_application_get_active_window(app)) {
            if (gtk_window_is_maximized(window)) {
              gtk_window_unmaximize(window);
@@ -206,30 +217,43 @@ void GtkRuntime::install_native_actions() {
            }
          }
        }},
-      {"trellis-undo", [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
+      {"trellis-undo",
+       [](GtkApplication* app) {
+         if (auto* view = active_webview(app))
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
        }},
-      {"trellis-redo", [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
+      {"trellis-redo",
+       [](GtkApplication* app) {
+         if (auto* view = active_webview(app))
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
        }},
-      {"trellis-cut", [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
+      {"trellis-cut",
+       [](GtkApplication* app) {
+         if (auto* view = active_webview(app))
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
        }},
-      {"trellis-copy", [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+      {"trellis-copy",
+       [](GtkApplication* app) {
+         if (auto* view = active_webview(app))
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
        }},
-      {"trellis-paste", [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+      {"trellis-paste",
+       [](GtkApplication* app) {
+         if (auto* view = active_webview(app))
+           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
        }},
-      {"trellis-select-all", [](GtkApplication* app) {
+      {"trellis-select-all",
+       [](GtkApplication* app) {
          if (auto* view = active_webview(app)) {
            webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
          }
        }},
-      {"trellis-minimize", [](GtkApplication* app) {
+      {"trellis-minimize",
+       [](GtkApplication* app) {
          if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_iconify(window);
        }},
-      {"trellis-close-window", [](GtkApplication* app) {
+      {"trellis-close-window",
+       [](GtkApplication* app) {
          if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_close(window);
        }},
   };
@@ -242,14 +266,16 @@ void GtkRuntime::install_native_actions() {
   }
 }
 
-std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(WindowRequest request) {
+std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(
+    WindowRequest request) {
   auto window = GtkWindowBackend::create(*this, std::move(request));
   if (!window) return std::unexpected(std::move(window.error()));
   render_app_menu_again();
   return std::shared_ptr<WindowBackend>(std::move(*window));
 }
 
-std::expected<std::unique_ptr<Runtime>, Error> create_runtime(const ApplicationConfiguration& config) {
+std::expected<std::unique_ptr<Runtime>, Error> create_runtime(
+    const ApplicationConfiguration& config) {
   const std::string& id = config.identifier;
   if (!g_application_id_is_valid(id.c_str())) {
     return std::unexpected(Error("`" + id + "` is not a valid application identifier",
@@ -258,15 +284,17 @@ std::expected<std::unique_ptr<Runtime>, Error> create_runtime(const ApplicationC
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     const std::string name = display ? display : "";
-    return std::unexpected(Error("cannot open the display `" + name + "`", "DisplayUnavailable(" + debug_quoted(name) + ")"));
+    return std::unexpected(Error("cannot open the display `" + name + "`",
+                                 "DisplayUnavailable(" + debug_quoted(name) + ")"));
   }
   auto app = glib::ObjectPtr<GtkApplication>::adopt(
       gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   GError* raw_error = nullptr;
   if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
     glib::ErrorPtr error(raw_error);
-    return std::unexpected(Error(std::string("the application could not register: ") + error->message,
-                                 "Registration(" + debug_quoted(error->message) + ")"));
+    return std::unexpected(
+        Error(std::string("the application could not register: ") + error->message,
+              "Registration(" + debug_quoted(error->message) + ")"));
   }
   return std::make_unique<GtkRuntime>(std::move(app), id);
 }

@@ -41,11 +41,13 @@ class GtkRuntime final : public Runtime {
   [[noreturn]] void run(std::move_only_function<void()> ready) override;
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
-  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(
+      WindowRequest request) override;
   void set_run_event_listener(std::function<void(const RunEvent&)> listener) override;
   std::vector<Monitor> monitors() const override;
   std::optional<PhysicalPosition> cursor_position() const override;
-  std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const override;
+  std::expected<DecodedImage, Error> decode_image(
+      std::span<const std::uint8_t> bytes) const override;
 
   GtkApplication* application() const { return app_.get(); }
   const std::string& identifier() const { return identifier_; }

@@ -20,7 +20,9 @@ constexpr const char* asset_scheme = "trellis";
 // Set on each window so that the menu's native items find the web view of the active window.
 constexpr const char* webview_key = "trellis-webview";
 
-int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+int pixels(double logical) {
+  return static_cast<int>(std::lround(logical));
+}
 
 using WeakBackend = std::weak_ptr<GtkWindowBackend>;
 
@@ -65,7 +67,9 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
       });
 }
 
-void delete_weak_backend(gpointer data) { delete static_cast<WeakBackend*>(data); }
+void delete_weak_backend(gpointer data) {
+  delete static_cast<WeakBackend*>(data);
+}
 
 // GDK on X11 gives a click only the real modifier that the Super key sits on (Mod4), and WebKit
 // takes the page's `metaKey` from GDK's Meta flag alone, so a page would never see the key that
@@ -80,8 +84,8 @@ gboolean super_as_meta(GtkWidget* widget, GdkEventButton* event) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create(GtkRuntime& runtime,
-                                                                                WindowRequest request) {
+std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create(
+    GtkRuntime& runtime, WindowRequest request) {
   auto backend = std::make_shared<GtkWindowBackend>(runtime, std::move(request));
   if (auto built = backend->build(); !built) return std::unexpected(std::move(built.error()));
   return backend;
@@ -129,8 +133,8 @@ void GtkWindowBackend::register_schemes(WebKitWebContext* context) {
   // Local: no remote page can load or frame the application's own pages.
   webkit_security_manager_register_uri_scheme_as_secure(security, asset_scheme);
   webkit_security_manager_register_uri_scheme_as_local(security, asset_scheme);
-  webkit_web_context_register_uri_scheme(context, ipc_scheme, &on_ipc_request, new WeakBackend(weak_from_this()),
-                                         &delete_weak_backend);
+  webkit_web_context_register_uri_scheme(context, ipc_scheme, &on_ipc_request,
+                                         new WeakBackend(weak_from_this()), &delete_weak_backend);
   webkit_web_context_register_uri_scheme(context, asset_scheme, &on_asset_request,
                                          new WeakBackend(weak_from_this()), &delete_weak_backend);
 }
@@ -154,7 +158,8 @@ std::expected<void, Error> GtkWindowBackend::build() {
       web_settings.get(), is_development_build() && settings.devtools.value_or(true));
   webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
-  if (settings.user_agent) webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
+  if (settings.user_agent)
+    webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
 
   webview_ = glib::ObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
@@ -208,7 +213,8 @@ void GtkWindowBackend::configure_window() {
     hints.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT;
     mask |= GDK_HINT_MAX_SIZE;
   }
-  if (mask) gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+  if (mask)
+    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
 
   if (settings.center) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -230,12 +236,14 @@ void GtkWindowBackend::configure_window() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     // Deprecated since GTK 3.22, and still the only way to give one window its own WM_CLASS.
-    gtk_window_set_wmclass(window, settings.window_classname->c_str(), settings.window_classname->c_str());
+    gtk_window_set_wmclass(window, settings.window_classname->c_str(),
+                           settings.window_classname->c_str());
 #pragma GCC diagnostic pop
   }
   if (settings.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
+      gtk_widget_set_visual(GTK_WIDGET(window), visual);
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview_.get(), &clear);
@@ -249,38 +257,44 @@ void GtkWindowBackend::configure_window() {
 
 void GtkWindowBackend::connect_signals() {
   const WindowSettings& settings = request_.settings;
-  signals_.push_back(connect_signal<void(GtkWidget*)>(GTK_WIDGET(window_.get()), "destroy", [this](GtkWidget*) {
-    if (destroyed_) return;
-    destroyed_ = true;
-    // The hook may drop the framework's last reference: keep this handler's object alive until
-    // the loop is back outside of it.
-    runtime_.post_to_main([self = shared_from_this()] {});
-    if (request_.hooks.destroyed) request_.hooks.destroyed();
-  }));
+  signals_.push_back(
+      connect_signal<void(GtkWidget*)>(GTK_WIDGET(window_.get()), "destroy", [this](GtkWidget*) {
+        if (destroyed_) return;
+        destroyed_ = true;
+        // The hook may drop the framework's last reference: keep this handler's object alive until
+        // the loop is back outside of it.
+        runtime_.post_to_main([self = shared_from_this()] {});
+        if (request_.hooks.destroyed) request_.hooks.destroyed();
+      }));
   for (const char* button_event : {"button-press-event", "button-release-event"}) {
     signals_.push_back(connect_signal<gboolean(GtkWidget*, GdkEventButton*)>(
         GTK_WIDGET(webview_.get()), button_event, &super_as_meta));
   }
   // The page may not open windows of its own.
   signals_.push_back(connect_signal<GtkWidget*(WebKitWebView*, WebKitNavigationAction*)>(
-      webview_.get(), "create", [](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }));
+      webview_.get(), "create",
+      [](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }));
   // Camera, microphone, location, notifications, ... of the web platform are refused.
   signals_.push_back(connect_signal<gboolean(WebKitWebView*, WebKitPermissionRequest*)>(
-      webview_.get(), "permission-request", [](WebKitWebView*, WebKitPermissionRequest* request) -> gboolean {
+      webview_.get(), "permission-request",
+      [](WebKitWebView*, WebKitPermissionRequest* request) -> gboolean {
         webkit_permission_request_deny(request);
         return TRUE;
       }));
-  signals_.push_back(connect_signal<gboolean(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
-      webview_.get(), "decide-policy",
-      [this](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-        return on_decide_policy(decision, type);
-      }));
+  signals_.push_back(
+      connect_signal<gboolean(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
+          webview_.get(), "decide-policy",
+          [this](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+            return on_decide_policy(decision, type);
+          }));
   signals_.push_back(connect_signal<void(WebKitWebView*, WebKitLoadEvent)>(
       webview_.get(), "load-changed", [this](WebKitWebView* view, WebKitLoadEvent event) {
         if (!request_.hooks.page_load) return;
         const char* uri = webkit_web_view_get_uri(view);
-        if (event == WEBKIT_LOAD_STARTED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::started);
-        if (event == WEBKIT_LOAD_FINISHED) request_.hooks.page_load(uri ? uri : "", PageLoadStage::finished);
+        if (event == WEBKIT_LOAD_STARTED)
+          request_.hooks.page_load(uri ? uri : "", PageLoadStage::started);
+        if (event == WEBKIT_LOAD_FINISHED)
+          request_.hooks.page_load(uri ? uri : "", PageLoadStage::finished);
       }));
   signals_.push_back(connect_signal<void(WebKitWebInspector*)>(
       webkit_web_view_get_inspector(webview_.get()), "closed",
@@ -292,14 +306,16 @@ void GtkWindowBackend::connect_signals() {
   }
 }
 
-gboolean GtkWindowBackend::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+gboolean GtkWindowBackend::on_decide_policy(WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* target = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(target);
   // No frame navigates to the bridge. A form posted there may carry a file, and WebKitGTK crashes
@@ -344,13 +360,14 @@ gboolean GtkWindowBackend::on_key_press(GdkEventKey* event) {
 void GtkWindowBackend::apply_theme() {
   const bool dark = theme_set_ ? *theme_set_ == Theme::dark : runtime_.desktop_prefers_dark();
   // GTK 3 keeps the dark preference per screen; the web view's prefers-color-scheme follows it.
-  g_object_set(gtk_widget_get_settings(GTK_WIDGET(window_.get())), "gtk-application-prefer-dark-theme",
-               dark ? TRUE : FALSE, nullptr);
+  g_object_set(gtk_widget_get_settings(GTK_WIDGET(window_.get())),
+               "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
   effective_theme_.store(dark ? Theme::dark : Theme::light);
 }
 
 std::expected<void, Error> GtkWindowBackend::alive() const {
-  if (destroyed_) return std::unexpected(Error("window `" + request_.settings.label + "` is closed"));
+  if (destroyed_)
+    return std::unexpected(Error("window `" + request_.settings.label + "` is closed"));
   return {};
 }
 
@@ -374,8 +391,9 @@ std::expected<void, Error> GtkWindowBackend::set_focus() {
 
 std::expected<void, Error> GtkWindowBackend::eval(const std::string& script) {
   if (auto ok = alive(); !ok) return ok;
-  webkit_web_view_evaluate_javascript(webview_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(webview_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
   return {};
 }
 
@@ -392,16 +410,20 @@ std::expected<void, Error> GtkWindowBackend::set_theme(std::optional<Theme> them
   return {};
 }
 
-std::expected<void, Error> GtkWindowBackend::run_callback(std::uint32_t id, const std::string& json) {
+std::expected<void, Error> GtkWindowBackend::run_callback(std::uint32_t id,
+                                                          const std::string& json) {
   if (auto ok = alive(); !ok) return ok;
-  // The JSON goes in as a string argument and is parsed by the page: it is never part of the script.
-  static constexpr char body[] = "const bridge = window.__TRELLIS__; if (bridge) bridge.__runCallback(id, JSON.parse(json));";
+  // The JSON goes in as a string argument and is parsed by the page: it is never part of the
+  // script.
+  static constexpr char body[] =
+      "const bridge = window.__TRELLIS__; if (bridge) bridge.__runCallback(id, JSON.parse(json));";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "id", g_variant_new_uint32(id));
   g_variant_dict_insert_value(&arguments, "json", g_variant_new_string(json.c_str()));
-  webkit_web_view_call_async_javascript_function(webview_.get(), body, -1, g_variant_dict_end(&arguments), nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(webview_.get(), body, -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
   return {};
 }
 
@@ -414,7 +436,9 @@ std::expected<WindowState, Error> GtkWindowBackend::describe() const {
   const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
   const int scale = gtk_widget_get_scale_factor(widget);
   const auto physical = [scale](int logical) { return logical * scale; };
-  const auto extent = [scale](int logical) { return static_cast<std::uint32_t>(std::max(0, logical) * scale); };
+  const auto extent = [scale](int logical) {
+    return static_cast<std::uint32_t>(std::max(0, logical) * scale);
+  };
 
   WindowState state;
   const char* title = gtk_window_get_title(window);
@@ -456,8 +480,9 @@ std::expected<WindowState, Error> GtkWindowBackend::describe() const {
   GtkWidget* view = GTK_WIDGET(webview_.get());
   int view_x = 0, view_y = 0;
   gtk_widget_translate_coordinates(view, widget, 0, 0, &view_x, &view_y);
-  state.webview = LogicalBounds{double(view_x), double(view_y), double(gtk_widget_get_allocated_width(view)),
-                                double(gtk_widget_get_allocated_height(view))};
+  state.webview =
+      LogicalBounds{double(view_x), double(view_y), double(gtk_widget_get_allocated_width(view)),
+                    double(gtk_widget_get_allocated_height(view))};
   state.devtools_open = devtools_open_;
   return state;
 }
@@ -477,7 +502,8 @@ std::expected<void, Error> GtkWindowBackend::toggle_maximize() {
 std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
   if (auto ok = alive(); !ok) return ok;
   // Developer extras are on only in development builds that allow devtools (see build()).
-  if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview_.get()))) return {};
+  if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview_.get())))
+    return {};
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
   if (devtools_open_) {
     webkit_web_inspector_close(inspector);
@@ -491,7 +517,8 @@ std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
 void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
   const char* uri = webkit_web_view_get_uri(webview_.get());
   handle_ipc_request(request, uri ? uri : "",
-                     IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.invoke, &runtime_});
+                     IpcEndpoint{request_.settings.label, request_.settings.label,
+                                 request_.hooks.invoke, &runtime_});
 }
 
 void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
@@ -510,8 +537,8 @@ void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
     return;
   }
-  finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type), std::move(asset->body),
-                                                std::move(asset->headers)});
+  finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type),
+                                                std::move(asset->body), std::move(asset->headers)});
 }
 
 void GtkWindowBackend::forward_asset(WebKitURISchemeRequest* request,

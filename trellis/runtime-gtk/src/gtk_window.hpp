@@ -20,9 +20,11 @@ class GtkRuntime;
 
 // A GtkApplicationWindow holding one WebKitWebView, with a web context of its own on which the
 // framework's schemes are registered.
-class GtkWindowBackend final : public WindowBackend, public std::enable_shared_from_this<GtkWindowBackend> {
+class GtkWindowBackend final : public WindowBackend,
+                               public std::enable_shared_from_this<GtkWindowBackend> {
  public:
-  static std::expected<std::shared_ptr<GtkWindowBackend>, Error> create(GtkRuntime& runtime, WindowRequest request);
+  static std::expected<std::shared_ptr<GtkWindowBackend>, Error> create(GtkRuntime& runtime,
+                                                                        WindowRequest request);
   GtkWindowBackend(GtkRuntime& runtime, WindowRequest request);
   ~GtkWindowBackend() override;
 

@@ -6,7 +6,9 @@
 
 namespace trellis::gtk {
 
-IpcReply reply_of(const InvokeResponse& response) { return {response.ok ? 200 : 400, response.json}; }
+IpcReply reply_of(const InvokeResponse& response) {
+  return {response.ok ? 200 : 400, response.json};
+}
 
 IpcReply refusal(int status, std::string_view text) {
   return {status, InvokeResponse::reject_text(text).json};
@@ -17,7 +19,8 @@ IpcReply failed_call(std::string_view failure) {
 }
 
 std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
-  if (!path.starts_with('/') || path.size() == 1) return std::unexpected(refusal(400, "IPC request names no command"));
+  if (!path.starts_with('/') || path.size() == 1)
+    return std::unexpected(refusal(400, "IPC request names no command"));
   const std::string encoded(path.substr(1));
   // Fails on a bad escape and on an escaped NUL.
   glib::StringPtr key(g_uri_unescape_string(encoded.c_str(), nullptr));
@@ -28,7 +31,8 @@ std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
 std::expected<InvokeBody, IpcReply> payload_of(std::string_view media_type, std::string body) {
   if (media_type == "application/octet-stream") return RawBytes(body.begin(), body.end());
   auto value = parse_json(body);
-  if (!value) return std::unexpected(refusal(400, "IPC request body is not valid JSON: " + value.error()));
+  if (!value)
+    return std::unexpected(refusal(400, "IPC request body is not valid JSON: " + value.error()));
   return std::move(*value);
 }
 

@@ -22,8 +22,11 @@ struct PendingCall {
 void finish_call(PendingCall& call, const IpcReply& reply) {
   auto request = std::move(call.request);
   if (!request) return;
-  finish_scheme_request(request.get(), SchemeResponse{reply.status, "application/json", reply.json,
-                                                      {{"Access-Control-Allow-Origin", call.origin}}});
+  finish_scheme_request(request.get(),
+                        SchemeResponse{reply.status,
+                                       "application/json",
+                                       reply.json,
+                                       {{"Access-Control-Allow-Origin", call.origin}}});
 }
 
 struct BodyRead {
@@ -48,7 +51,8 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
       finish_call(*call, reply_of(response));
       return;
     }
-    runtime->post_to_main([call, response = std::move(response)] { finish_call(*call, reply_of(response)); });
+    runtime->post_to_main(
+        [call, response = std::move(response)] { finish_call(*call, reply_of(response)); });
   });
   read->endpoint.invoke(std::move(read->invoke), std::move(reply));
 }
@@ -100,12 +104,13 @@ void read_body(std::unique_ptr<BodyRead> read) {
   }
   constexpr std::size_t chunk = 64 * 1024;
   GInputStream* stream = read->stream.get();
-  if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) &&
+      g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
     char buffer[chunk];
     for (;;) {
       GError* raw_error = nullptr;
-      const gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), buffer,
-                                                                sizeof buffer, nullptr, &raw_error);
+      const gssize n = g_pollable_input_stream_read_nonblocking(
+          G_POLLABLE_INPUT_STREAM(stream), buffer, sizeof buffer, nullptr, &raw_error);
       glib::ErrorPtr error(raw_error);
       if (n == 0) {
         dispatch_call(std::move(read));
@@ -116,11 +121,13 @@ void read_body(std::unique_ptr<BodyRead> read) {
         continue;
       }
       if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;
-      finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") + error->message));
+      finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") +
+                                                error->message));
       return;
     }
   }
-  g_input_stream_read_bytes_async(stream, chunk, G_PRIORITY_DEFAULT, nullptr, &on_body_bytes, read.release());
+  g_input_stream_read_bytes_async(stream, chunk, G_PRIORITY_DEFAULT, nullptr, &on_body_bytes,
+                                  read.release());
 }
 
 std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
@@ -146,16 +153,20 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webv
     // Without an accepted origin the answer names none, so no page can read it.
     auto held = std::move(call->request);
     const IpcReply reply = refusal(403, origin.error());
-    finish_scheme_request(held.get(), SchemeResponse{reply.status, "application/json", reply.json, {}});
+    finish_scheme_request(held.get(),
+                          SchemeResponse{reply.status, "application/json", reply.json, {}});
     return;
   }
   if (method == "OPTIONS") {
     auto held = std::move(call->request);
-    finish_scheme_request(held.get(), SchemeResponse{204, "text/plain", {},
-                                                     {{"Access-Control-Allow-Origin", call->origin},
-                                                      {"Access-Control-Allow-Methods", "POST"},
-                                                      {"Access-Control-Allow-Headers", "Content-Type"},
-                                                      {"Access-Control-Max-Age", "600"}}});
+    finish_scheme_request(held.get(),
+                          SchemeResponse{204,
+                                         "text/plain",
+                                         {},
+                                         {{"Access-Control-Allow-Origin", call->origin},
+                                          {"Access-Control-Allow-Methods", "POST"},
+                                          {"Access-Control-Allow-Headers", "Content-Type"},
+                                          {"Access-Control-Max-Age", "600"}}});
     return;
   }
   if (method != "POST") {
@@ -172,10 +183,11 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webv
   read->call = std::move(call);
   read->stream =
       glib::ObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  const char* media_type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+  const char* media_type =
+      headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   read->media_type = media_type ? media_type : "application/json";
-  read->invoke = InvokeRequest{std::move(*key), endpoint.window_label, endpoint.webview_label, std::move(*origin),
-                               Json()};
+  read->invoke = InvokeRequest{std::move(*key), endpoint.window_label, endpoint.webview_label,
+                               std::move(*origin), Json()};
   read->endpoint = endpoint;
   read_body(std::move(read));
 }

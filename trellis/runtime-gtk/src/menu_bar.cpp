@@ -5,23 +5,40 @@ namespace {
 
 const char* native_action(PredefinedItem item) {
   switch (item) {
-    case PredefinedItem::about: return "app.trellis-about";
-    case PredefinedItem::services: return "app.trellis-services";
-    case PredefinedItem::hide: return "app.trellis-hide";
-    case PredefinedItem::hide_others: return "app.trellis-hide-others";
-    case PredefinedItem::show_all: return "app.trellis-show-all";
-    case PredefinedItem::quit: return "app.trellis-quit";
-    case PredefinedItem::undo: return "app.trellis-undo";
-    case PredefinedItem::redo: return "app.trellis-redo";
-    case PredefinedItem::cut: return "app.trellis-cut";
-    case PredefinedItem::copy: return "app.trellis-copy";
-    case PredefinedItem::paste: return "app.trellis-paste";
-    case PredefinedItem::select_all: return "app.trellis-select-all";
-    case PredefinedItem::fullscreen: return "app.trellis-fullscreen";
-    case PredefinedItem::minimize: return "app.trellis-minimize";
-    case PredefinedItem::maximize: return "app.trellis-maximize";
-    case PredefinedItem::close_window: return "app.trellis-close-window";
-    case PredefinedItem::separator: break;
+    case PredefinedItem::about:
+      return "app.trellis-about";
+    case PredefinedItem::services:
+      return "app.trellis-services";
+    case PredefinedItem::hide:
+      return "app.trellis-hide";
+    case PredefinedItem::hide_others:
+      return "app.trellis-hide-others";
+    case PredefinedItem::show_all:
+      return "app.trellis-show-all";
+    case PredefinedItem::quit:
+      return "app.trellis-quit";
+    case PredefinedItem::undo:
+      return "app.trellis-undo";
+    case PredefinedItem::redo:
+      return "app.trellis-redo";
+    case PredefinedItem::cut:
+      return "app.trellis-cut";
+    case PredefinedItem::copy:
+      return "app.trellis-copy";
+    case PredefinedItem::paste:
+      return "app.trellis-paste";
+    case PredefinedItem::select_all:
+      return "app.trellis-select-all";
+    case PredefinedItem::fullscreen:
+      return "app.trellis-fullscreen";
+    case PredefinedItem::minimize:
+      return "app.trellis-minimize";
+    case PredefinedItem::maximize:
+      return "app.trellis-maximize";
+    case PredefinedItem::close_window:
+      return "app.trellis-close-window";
+    case PredefinedItem::separator:
+      break;
   }
   return nullptr;
 }
@@ -44,7 +61,8 @@ std::optional<Accelerator> standard_accelerator(PredefinedItem item) {
       accelerator.primary = false;
       accelerator.key = FunctionKey{11};
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   return accelerator;
 }
@@ -58,7 +76,8 @@ void GtkRuntime::clear_menu_actions() {
   }
   accelerated_actions_.clear();
   menu_signals_.clear();
-  for (const std::string& action : menu_actions_) g_action_map_remove_action(G_ACTION_MAP(app_.get()), action.c_str());
+  for (const std::string& action : menu_actions_)
+    g_action_map_remove_action(G_ACTION_MAP(app_.get()), action.c_str());
   menu_actions_.clear();
 }
 
@@ -131,7 +150,8 @@ std::string GtkRuntime::add_custom_action(const MenuItem& item) {
   menu_signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
       simple.get(), "activate", [this, id = item.id, check](GSimpleAction* action, GVariant*) {
         if (check) {
-          // A handler of "activate" takes over the toggling that GTK would do for a stateful action.
+          // A handler of "activate" takes over the toggling that GTK would do for a stateful
+          // action.
           const glib::VariantPtr state(g_action_get_state(G_ACTION(action)));
           const bool checked = g_variant_get_boolean(state.get());
           g_simple_action_set_state(action, g_variant_new_boolean(!checked));

@@ -2,7 +2,8 @@
 
 namespace trellis::gtk::detail {
 
-void check_signal_signature(GObject* instance, const char* signal, guint parameters, bool returns_value) {
+void check_signal_signature(GObject* instance, const char* signal, guint parameters,
+                            bool returns_value) {
   guint id = 0;
   GQuark detail = 0;
   if (!g_signal_parse_name(signal, G_OBJECT_TYPE(instance), &id, &detail, FALSE)) {

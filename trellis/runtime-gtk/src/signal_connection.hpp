@@ -71,14 +71,16 @@ struct SignalTrampoline<R(Instance*, Args...)> {
 
 // Aborts on a handler whose parameter count or return type does not match the signal: a fault of
 // the program, found the first time the connection is made.
-void check_signal_signature(GObject* instance, const char* signal, guint parameters, bool returns_value);
+void check_signal_signature(GObject* instance, const char* signal, guint parameters,
+                            bool returns_value);
 
 }  // namespace detail
 
 // Connects `handler` to `signal` of `instance`. `Signature` is the signal's C signature without the
 // trailing user-data pointer, for example gboolean(WebKitWebView*, WebKitPermissionRequest*).
 template <class Signature, class Instance, class Handler>
-[[nodiscard]] SignalConnection connect_signal(Instance* instance, const char* signal, Handler&& handler) {
+[[nodiscard]] SignalConnection connect_signal(Instance* instance, const char* signal,
+                                              Handler&& handler) {
   using Trampoline = detail::SignalTrampoline<Signature>;
   auto* object = G_OBJECT(instance);
   detail::check_signal_signature(object, signal, Trampoline::parameters, Trampoline::returns_value);

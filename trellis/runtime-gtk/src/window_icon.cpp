@@ -3,7 +3,8 @@
 namespace trellis::gtk {
 
 glib::ObjectPtr<GdkPixbuf> pixbuf_of(const WindowIcon& icon) {
-  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t{4} * icon.width * icon.height) {
+  if (icon.width == 0 || icon.height == 0 ||
+      icon.rgba.size() < std::size_t{4} * icon.width * icon.height) {
     return {};
   }
   // The pixels are the program's constant data; the copy owns what it shows.

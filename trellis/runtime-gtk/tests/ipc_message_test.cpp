@@ -9,17 +9,16 @@ TEST(IpcReply, AnAnswerIsItsJsonTextWithItsStatus) {
   EXPECT_EQ(reply_of(InvokeResponse::resolve(R"({"active":false})")).status, 200);
   EXPECT_EQ(reply_of(InvokeResponse::resolve(R"({"active":false})")).json, R"({"active":false})");
   EXPECT_EQ(reply_of(InvokeResponse::reject_text("Command x not found")).status, 400);
-  EXPECT_EQ(reply_of(InvokeResponse::reject_text("Command x not found")).json, R"("Command x not found")");
+  EXPECT_EQ(reply_of(InvokeResponse::reject_text("Command x not found")).json,
+            R"("Command x not found")");
 }
 
 // A reply must be JSON, not JS: text from the page comes back as a JSON string and nothing else,
 // whatever script-like text it holds.
 TEST(IpcReply, MustBeJsonNotJs) {
   const std::string hostile[] = {
-      R"("); window.__pwned = true; ("")",
-      "</script><script>window.__pwned = true</script>",
-      "'; window.__pwned = true; '",
-      "\u2028\u2029 line separators",
+      R"("); window.__pwned = true; ("")",     "</script><script>window.__pwned = true</script>",
+      "'; window.__pwned = true; '",           "\u2028\u2029 line separators",
       "back\\slash \"quotes\" and \n newline",
   };
   for (const std::string& text : hostile) {
@@ -34,7 +33,8 @@ TEST(IpcReply, MustBeJsonNotJs) {
 }
 
 TEST(IpcRequest, ReadsTheCommandKeyFromThePath) {
-  EXPECT_EQ(command_key_of("/plugin%3Aaudio-session%7Cbegin_playback"), "plugin:audio-session|begin_playback");
+  EXPECT_EQ(command_key_of("/plugin%3Aaudio-session%7Cbegin_playback"),
+            "plugin:audio-session|begin_playback");
   EXPECT_EQ(command_key_of("/save_and_open_ics"), "save_and_open_ics");
   for (const char* bad : {"", "/", "/bad%zzescape", "/nul%00inside"}) {
     auto key = command_key_of(bad);
@@ -66,7 +66,8 @@ TEST(IpcRequest, ReadsJsonOrRawBytes) {
     EXPECT_EQ(malformed.error().status, 400);
     auto text = parse_json(malformed.error().json);
     ASSERT_TRUE(text && text->is_string());
-    EXPECT_TRUE(text->get<std::string>().starts_with("IPC request body is not valid JSON: ")) << *text;
+    EXPECT_TRUE(text->get<std::string>().starts_with("IPC request body is not valid JSON: "))
+        << *text;
   }
   EXPECT_EQ(parse_json(payload_of("application/json", "1e400").error().json).value(),
             "IPC request body is not valid JSON: [json.exception.out_of_range.406] number overflow "

@@ -13,7 +13,8 @@ InvokeBody json_payload(std::string_view text) {
   return std::move(*json);
 }
 
-std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder, ApplicationContext context) {
+std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder,
+                                                     ApplicationContext context) {
   auto runtime = std::make_unique<HeadlessRuntime>();
   HeadlessRuntime* raw = runtime.get();
   auto app = std::move(builder).build(std::move(runtime), std::move(context));
@@ -21,7 +22,8 @@ std::expected<HeadlessApp, Error> HeadlessApp::build(AppBuilder builder, Applica
   return HeadlessApp(std::move(*app), raw);
 }
 
-std::expected<HeadlessApp, Error> HeadlessApp::start(AppBuilder builder, ApplicationContext context) {
+std::expected<HeadlessApp, Error> HeadlessApp::start(AppBuilder builder,
+                                                     ApplicationContext context) {
   auto app = build(std::move(builder), std::move(context));
   if (!app) return app;
   if (auto ready = app->app().ready(); !ready) return std::unexpected(std::move(ready.error()));

@@ -10,12 +10,18 @@ namespace {
 
 std::string_view operation_name(MenuOperation operation) {
   switch (operation) {
-    case MenuOperation::create_item: return "create_item";
-    case MenuOperation::create_submenu: return "create_submenu";
-    case MenuOperation::append: return "append";
-    case MenuOperation::register_windows_menu: return "register_windows_menu";
-    case MenuOperation::create_menu_bar: return "create_menu_bar";
-    case MenuOperation::install: return "install";
+    case MenuOperation::create_item:
+      return "create_item";
+    case MenuOperation::create_submenu:
+      return "create_submenu";
+    case MenuOperation::append:
+      return "append";
+    case MenuOperation::register_windows_menu:
+      return "register_windows_menu";
+    case MenuOperation::create_menu_bar:
+      return "create_menu_bar";
+    case MenuOperation::install:
+      return "install";
   }
   return "";
 }
@@ -58,7 +64,8 @@ void HeadlessRuntime::quit(int exit_code) {
   work_arrived_.notify_all();
 }
 
-void HeadlessRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+void HeadlessRuntime::set_app_menu(const Menu& menu,
+                                   std::function<void(const MenuEvent&)> on_choice) {
   const std::string titles = titles_of(menu);
   {
     std::scoped_lock lock(mutex_);
@@ -68,7 +75,8 @@ void HeadlessRuntime::set_app_menu(const Menu& menu, std::function<void(const Me
   append_log("menu: " + titles);
 }
 
-std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation operation, std::string_view subject) {
+std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation operation,
+                                                                 std::string_view subject) {
   std::string entry(operation_name(operation));
   if (!subject.empty()) entry.append(" ").append(subject);
   std::scoped_lock lock(mutex_);
@@ -80,8 +88,8 @@ std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation o
   return {};
 }
 
-std::expected<void, Error> HeadlessRuntime::set_window_menu(std::string_view window, const Menu& menu,
-                                                            std::function<void(const MenuEvent&)> on_choice) {
+std::expected<void, Error> HeadlessRuntime::set_window_menu(
+    std::string_view window, const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
   {
     std::scoped_lock lock(mutex_);
     window_menus_.insert_or_assign(std::string(window), menu);
@@ -91,15 +99,16 @@ std::expected<void, Error> HeadlessRuntime::set_window_menu(std::string_view win
   return {};
 }
 
-std::expected<void, Error> HeadlessRuntime::popup_menu(std::string_view window, const Menu& menu,
-                                                       std::optional<std::pair<double, double>> position,
-                                                       std::function<void(const MenuEvent&)> on_choice) {
+std::expected<void, Error> HeadlessRuntime::popup_menu(
+    std::string_view window, const Menu& menu, std::optional<std::pair<double, double>> position,
+    std::function<void(const MenuEvent&)> on_choice) {
   {
     std::scoped_lock lock(mutex_);
     on_menu_choice_ = std::move(on_choice);
   }
   std::string entry = "popup " + std::string(window) + ": " + titles_of(menu);
-  if (position) entry += " at " + std::to_string(position->first) + "," + std::to_string(position->second);
+  if (position)
+    entry += " at " + std::to_string(position->first) + "," + std::to_string(position->second);
   append_log(std::move(entry));
   return {};
 }
@@ -116,7 +125,8 @@ std::vector<std::string> HeadlessRuntime::menu_operations() const {
   return menu_operations_;
 }
 
-std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_window(WindowRequest request) {
+std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_window(
+    WindowRequest request) {
   if (fail_next_window) {
     Error error(*fail_next_window);
     fail_next_window.reset();
@@ -152,11 +162,16 @@ void HeadlessRuntime::open_urls(std::vector<std::string> urls) {
   });
 }
 
-std::vector<Monitor> HeadlessRuntime::monitors() const { return desktop_monitors; }
+std::vector<Monitor> HeadlessRuntime::monitors() const {
+  return desktop_monitors;
+}
 
-std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const { return pointer; }
+std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const {
+  return pointer;
+}
 
-std::expected<DecodedImage, Error> HeadlessRuntime::decode_image(std::span<const std::uint8_t> bytes) const {
+std::expected<DecodedImage, Error> HeadlessRuntime::decode_image(
+    std::span<const std::uint8_t> bytes) const {
   if (!image_decoder) return std::unexpected(Error("the headless runtime decodes no images"));
   return image_decoder(bytes);
 }
@@ -180,7 +195,8 @@ std::size_t HeadlessRuntime::pump() {
 std::size_t HeadlessRuntime::pump_for(std::chrono::milliseconds timeout) {
   {
     std::unique_lock lock(mutex_);
-    work_arrived_.wait_for(lock, timeout, [&] { return !queue_.empty() || quit_requested_.load(); });
+    work_arrived_.wait_for(lock, timeout,
+                           [&] { return !queue_.empty() || quit_requested_.load(); });
   }
   return pump();
 }

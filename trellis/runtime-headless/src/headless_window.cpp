@@ -19,7 +19,8 @@ WindowState initial_state(const WindowSettings& settings) {
   state.visible = settings.visible;
   const PhysicalPosition at{static_cast<std::int32_t>(settings.x.value_or(0)),
                             static_cast<std::int32_t>(settings.y.value_or(0))};
-  const PhysicalSize size{static_cast<std::uint32_t>(settings.width), static_cast<std::uint32_t>(settings.height)};
+  const PhysicalSize size{static_cast<std::uint32_t>(settings.width),
+                          static_cast<std::uint32_t>(settings.height)};
   state.inner_position = state.outer_position = at;
   state.inner_size = state.outer_size = size;
   state.webview = LogicalBounds{0, 0, settings.width, settings.height};
@@ -43,9 +44,15 @@ std::expected<void, Error> HeadlessWindow::record(std::string operation) {
   return {};
 }
 
-std::expected<void, Error> HeadlessWindow::unminimize() { return record("unminimize"); }
-std::expected<void, Error> HeadlessWindow::show() { return record("show"); }
-std::expected<void, Error> HeadlessWindow::set_focus() { return record("set_focus"); }
+std::expected<void, Error> HeadlessWindow::unminimize() {
+  return record("unminimize");
+}
+std::expected<void, Error> HeadlessWindow::show() {
+  return record("show");
+}
+std::expected<void, Error> HeadlessWindow::set_focus() {
+  return record("set_focus");
+}
 
 std::expected<void, Error> HeadlessWindow::eval(const std::string& script) {
   if (auto done = record("eval " + script); !done) return done;

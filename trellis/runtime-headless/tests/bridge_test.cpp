@@ -96,7 +96,8 @@ TEST_F(BridgeTest, UnknownNamesAreRejectedWithNotFound) {
 
 TEST_F(BridgeTest, FaultsInsideHandlersAndTasksStillAnswerTheCall) {
   EXPECT_EQ(call("plugin:probe|throws"), InvokeResponse::reject_text("handler blew up"));
-  EXPECT_EQ(call("plugin:probe|drops"), InvokeResponse::reject_text("command ended without an answer"));
+  EXPECT_EQ(call("plugin:probe|drops"),
+            InvokeResponse::reject_text("command ended without an answer"));
   const auto missing = call("plugin:probe|needs_missing_state");
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.json.find("Missing"), std::string::npos) << missing.json;
@@ -108,10 +109,12 @@ TEST_F(BridgeTest, BadBodiesAreRefusedWhileConcurrentCallsAreAnswered) {
     good.push_back(app_->invoke(Call{"plugin:probe|echo_days", Json{{"days", i}}}));
   }
 
-  EXPECT_TRUE(read_invoke_body("application/json", "{\"days\":").error().starts_with(
-      "malformed JSON in request body: "));
+  EXPECT_TRUE(read_invoke_body("application/json", "{\"days\":")
+                  .error()
+                  .starts_with("malformed JSON in request body: "));
   const std::string huge(max_invoke_body_bytes + 1, ' ');
-  EXPECT_TRUE(read_invoke_body("application/json", huge).error().starts_with("request body too large"));
+  EXPECT_TRUE(
+      read_invoke_body("application/json", huge).error().starts_with("request body too large"));
   EXPECT_TRUE(std::holds_alternative<RawBytes>(
       read_invoke_body("application/octet-stream", std::string("\0\x01", 2)).value()));
   EXPECT_EQ(std::get<Json>(read_invoke_body("application/json; charset=utf-8", "").value()),

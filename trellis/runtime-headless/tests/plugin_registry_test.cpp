@@ -15,8 +15,8 @@ struct SetupLog {
   std::vector<std::string> lines;
 };
 
-Plugin recording_plugin(std::string name, std::shared_ptr<SetupLog> log, bool accepts_settings = false,
-                        bool fails = false) {
+Plugin recording_plugin(std::string name, std::shared_ptr<SetupLog> log,
+                        bool accepts_settings = false, bool fails = false) {
   PluginBuilder builder(name);
   builder.setup([log, name, fails](const AppHandle&, PluginApi api) -> std::expected<void, Error> {
     log->lines.push_back(name + " " + api.settings.dump());
@@ -59,9 +59,10 @@ TEST(PluginRegistry, SettingsForAPluginThatTakesNoneFailItsSetupBeforeTheStepRun
   auto app = HeadlessApp::build(std::move(builder),
                                 context_with_settings({{"healthkit", Json::parse(R"({"x":1})")}}));
   ASSERT_FALSE(app.has_value());
-  EXPECT_EQ(app.error().text(),
-            "failed to initialize plugin `healthkit`: invalid settings: invalid type: map, expected "
-            "no settings (null)");
+  EXPECT_EQ(
+      app.error().text(),
+      "failed to initialize plugin `healthkit`: invalid settings: invalid type: map, expected "
+      "no settings (null)");
   EXPECT_TRUE(log->lines.empty());
 }
 

@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "percent_encoding.hpp"
-#include "url_host.hpp"
 #include "trellis/url/url_record.hpp"
+#include "url_host.hpp"
 
 namespace trellis::detail {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "trellis/url/url_record.hpp"
 #include "url_pattern_canonicalize.hpp"
 #include "url_pattern_component.hpp"
 #include "url_pattern_parser.hpp"
-#include "trellis/url/url_record.hpp"
 
 namespace trellis {
 

@@ -1,9 +1,9 @@
 #include "url_pattern_canonicalize.hpp"
 
 #include "percent_encoding.hpp"
+#include "trellis/url/url_record.hpp"
 #include "url_host.hpp"
 #include "url_pattern_parser.hpp"
-#include "trellis/url/url_record.hpp"
 
 namespace trellis::detail {
 

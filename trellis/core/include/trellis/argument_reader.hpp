@@ -45,7 +45,8 @@ class CommandArgs {
   std::expected<std::optional<double>, InvalidArgs> optional_f64(std::string_view key) const;
   std::expected<std::optional<std::vector<std::string>>, InvalidArgs> optional_strings(
       std::string_view key) const;
-  std::expected<std::optional<std::string>, InvalidArgs> optional_string(std::string_view key) const;
+  std::expected<std::optional<std::string>, InvalidArgs> optional_string(
+      std::string_view key) const;
   std::expected<std::optional<bool>, InvalidArgs> optional_bool(std::string_view key) const;
   std::expected<bool, InvalidArgs> required_bool(std::string_view key) const;
   // A list of JSON values of any kind, each taken as it stands.

@@ -35,7 +35,7 @@ inline constexpr std::string_view asset_origin = "trellis://localhost";
 // The asset at `path` ("/" serves "/index.html") with its MIME type, taken from its extension. An
 // HTML page also gets a Content-Security-Policy header holding the security settings' policy as
 // configured, when there is one; nothing else is added to the policy or the response.
-std::optional<AssetResponse> serve_asset(const AssetProvider& assets, const SecuritySettings& security,
-                                         std::string_view path);
+std::optional<AssetResponse> serve_asset(const AssetProvider& assets,
+                                         const SecuritySettings& security, std::string_view path);
 
 }  // namespace trellis

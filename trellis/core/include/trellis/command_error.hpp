@@ -21,7 +21,9 @@ struct CommandError {
   explicit CommandError(const Error& error) : text(error.text()) {}
 };
 
-inline std::string error_text(const CommandError& error) { return error.text; }
+inline std::string error_text(const CommandError& error) {
+  return error.text;
+}
 
 // What a command gives: the answer's JSON value, or the failure the page receives.
 using CommandAnswer = std::expected<Json, CommandError>;

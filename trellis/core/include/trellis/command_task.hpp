@@ -22,7 +22,9 @@ inline std::expected<std::string, std::string> to_json_text(const OrderedJson& v
   return write_json(value);
 }
 // A command's error becomes a JSON string holding its text.
-inline std::string error_text(const InvalidArgs& error) { return error.text; }
+inline std::string error_text(const InvalidArgs& error) {
+  return error.text;
+}
 
 namespace detail {
 

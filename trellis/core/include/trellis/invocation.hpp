@@ -62,10 +62,10 @@ struct WebviewRef {
 
 // The framework's record of one admitted call, as handed to a command handler.
 struct Invocation {
-  std::string command;                 // the bare command name, after "|" for plug-in keys
+  std::string command;  // the bare command name, after "|" for plug-in keys
   InvokeBody payload;
   WebviewRef webview;
-  std::vector<AllowedCommand> acl;     // the allow-list entries that admitted the call
+  std::vector<AllowedCommand> acl;  // the allow-list entries that admitted the call
   Responder reply;
 };
 

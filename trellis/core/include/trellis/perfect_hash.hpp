@@ -26,7 +26,7 @@ constexpr std::uint64_t perfect_hash(std::string_view key, std::uint64_t seed) {
 // slot's key is compared, byte for byte.
 template <class Value>
 struct PerfectHashMap {
-  std::span<const std::uint32_t> seeds;  // one per bucket
+  std::span<const std::uint32_t> seeds;    // one per bucket
   std::span<const std::string_view> keys;  // one per slot
   std::span<const Value> values;           // one per slot
 

@@ -38,7 +38,8 @@ class CallOrigin {
   bool admits(const PageOrigin& page) const;
 
  private:
-  explicit CallOrigin(std::variant<std::monostate, UrlPattern> origin) : origin_(std::move(origin)) {}
+  explicit CallOrigin(std::variant<std::monostate, UrlPattern> origin)
+      : origin_(std::move(origin)) {}
   std::variant<std::monostate, UrlPattern> origin_;
 };
 

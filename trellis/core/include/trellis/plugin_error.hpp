@@ -9,7 +9,8 @@
 namespace trellis {
 
 // A plug-in package's error type, one variant `Io` wrapping an I/O error of the operating system.
-// Each package makes its own distinct type with its own tag: `using Error = PluginError<struct Tag>`.
+// Each package makes its own distinct type with its own tag: `using Error = PluginError<struct
+// Tag>`.
 template <class Tag>
 class PluginError {
  public:

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
-#include <utility>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "trellis/config.hpp"
@@ -19,7 +19,14 @@ namespace trellis {
 
 struct RunEvent;
 // The menu layer's operations, as a runtime is asked to admit them.
-enum class MenuOperation { create_item, create_submenu, append, register_windows_menu, create_menu_bar, install };
+enum class MenuOperation {
+  create_item,
+  create_submenu,
+  append,
+  register_windows_menu,
+  create_menu_bar,
+  install
+};
 // A display of the desktop, in physical pixels.
 struct Monitor {
   std::optional<std::string> name;  // the model as the display reports it, when it does
@@ -66,43 +73,50 @@ class Runtime {
   virtual void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) = 0;
   // Asked on the main thread before the menu layer carries out an operation (`subject`: the item's
   // id or label, the submenu's title); a runtime whose menu system cannot take it refuses.
-  virtual std::expected<void, Error> admit_menu_operation(MenuOperation operation, std::string_view subject) {
+  virtual std::expected<void, Error> admit_menu_operation(MenuOperation operation,
+                                                          std::string_view subject) {
     (void)operation;
     (void)subject;
     return {};
   }
   // Gives one window a menu bar of its own in place of the application menu. Main thread.
-  virtual std::expected<void, Error> set_window_menu(std::string_view window, const Menu& menu,
-                                                     std::function<void(const MenuEvent&)> on_choice) {
+  virtual std::expected<void, Error> set_window_menu(
+      std::string_view window, const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
     (void)menu;
     (void)on_choice;
-    return std::unexpected(Error("this runtime has no menu per window (`" + std::string(window) + "`)"));
+    return std::unexpected(
+        Error("this runtime has no menu per window (`" + std::string(window) + "`)"));
   }
-  // Pops the menu up in the window, at the position (logical pixels) or at the pointer. Main thread.
+  // Pops the menu up in the window, at the position (logical pixels) or at the pointer. Main
+  // thread.
   virtual std::expected<void, Error> popup_menu(std::string_view window, const Menu& menu,
                                                 std::optional<std::pair<double, double>> position,
                                                 std::function<void(const MenuEvent&)> on_choice) {
     (void)menu;
     (void)position;
     (void)on_choice;
-    return std::unexpected(Error("this runtime cannot pop up menus (`" + std::string(window) + "`)"));
+    return std::unexpected(
+        Error("this runtime cannot pop up menus (`" + std::string(window) + "`)"));
   }
   // Makes a window and its web view, which starts loading the request's address. Called on the
   // main thread.
-  virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) = 0;
+  virtual std::expected<std::shared_ptr<WindowBackend>, Error> create_window(
+      WindowRequest request) = 0;
   // Where the platform's run events go (the system opened the application with URLs, ...), on the
   // main thread. Set once, before the loop runs; a platform without such events ignores it.
   virtual void set_run_event_listener(std::function<void(const RunEvent&)>) {}
 
-  // The desktop's displays, and where the pointer is, in physical pixels. Called on the main thread.
+  // The desktop's displays, and where the pointer is, in physical pixels. Called on the main
+  // thread.
   virtual std::vector<Monitor> monitors() const = 0;
   virtual std::optional<PhysicalPosition> cursor_position() const = 0;
   // Decodes an encoded image (a PNG file's bytes). Any thread.
-  virtual std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const = 0;
+  virtual std::expected<DecodedImage, Error> decode_image(
+      std::span<const std::uint8_t> bytes) const = 0;
 };
 
 // Makes the runtime of a run; fails when the platform cannot be started (no display, ...).
-using RuntimeFactory =
-    std::function<std::expected<std::unique_ptr<Runtime>, Error>(const ApplicationConfiguration& config)>;
+using RuntimeFactory = std::function<std::expected<std::unique_ptr<Runtime>, Error>(
+    const ApplicationConfiguration& config)>;
 
 }  // namespace trellis

@@ -28,9 +28,11 @@ InvokeBody json_payload(std::string_view text);
 // An application on the headless runtime, built and set up, ready for calls from a test.
 class HeadlessApp {
  public:
-  static std::expected<HeadlessApp, Error> build(AppBuilder builder, ApplicationContext context = {});
+  static std::expected<HeadlessApp, Error> build(AppBuilder builder,
+                                                 ApplicationContext context = {});
   // Builds, then runs the loop's first ready event: the configured windows, then the setup step.
-  static std::expected<HeadlessApp, Error> start(AppBuilder builder, ApplicationContext context = {});
+  static std::expected<HeadlessApp, Error> start(AppBuilder builder,
+                                                 ApplicationContext context = {});
 
   // Sends the call through the bridge; the future is settled on the (pumped) main thread.
   std::future<InvokeResponse> invoke(Call call);

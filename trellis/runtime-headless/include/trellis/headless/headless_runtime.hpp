@@ -82,13 +82,16 @@ class HeadlessRuntime : public Runtime {
   [[noreturn]] void run(std::move_only_function<void()> ready) override;
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
-  std::expected<void, Error> admit_menu_operation(MenuOperation operation, std::string_view subject) override;
-  std::expected<void, Error> set_window_menu(std::string_view window, const Menu& menu,
-                                             std::function<void(const MenuEvent&)> on_choice) override;
+  std::expected<void, Error> admit_menu_operation(MenuOperation operation,
+                                                  std::string_view subject) override;
+  std::expected<void, Error> set_window_menu(
+      std::string_view window, const Menu& menu,
+      std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<void, Error> popup_menu(std::string_view window, const Menu& menu,
                                         std::optional<std::pair<double, double>> position,
                                         std::function<void(const MenuEvent&)> on_choice) override;
-  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(WindowRequest request) override;
+  std::expected<std::shared_ptr<WindowBackend>, Error> create_window(
+      WindowRequest request) override;
   void set_run_event_listener(std::function<void(const RunEvent&)> listener) override;
 
   // The system opens the application with these URLs: an `opened` run event, queued for the main
@@ -97,7 +100,8 @@ class HeadlessRuntime : public Runtime {
   std::vector<Monitor> monitors() const override;
   std::optional<PhysicalPosition> cursor_position() const override;
   // Hands the bytes to `image_decoder`; without one, refuses them.
-  std::expected<DecodedImage, Error> decode_image(std::span<const std::uint8_t> bytes) const override;
+  std::expected<DecodedImage, Error> decode_image(
+      std::span<const std::uint8_t> bytes) const override;
 
   // Runs the queued work, including work queued while pumping; returns how many items ran.
   std::size_t pump();
@@ -121,8 +125,10 @@ class HeadlessRuntime : public Runtime {
   std::shared_ptr<HeadlessWindow> window(const std::string& label) const;
   // The desktop's own theme, which a window without a theme of its own follows.
   Theme desktop_theme = Theme::light;
-  // The desktop's displays: one primary 1920 x 1080 display named "headless" unless a test sets others.
-  std::vector<Monitor> desktop_monitors{Monitor{"headless", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1080}, 1, true}};
+  // The desktop's displays: one primary 1920 x 1080 display named "headless" unless a test sets
+  // others.
+  std::vector<Monitor> desktop_monitors{
+      Monitor{"headless", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1080}, 1, true}};
   std::optional<PhysicalPosition> pointer;
   std::function<std::expected<DecodedImage, Error>(std::span<const std::uint8_t>)> image_decoder;
   // Makes the next create_window fail with this text.

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "access_check.hpp"
-#include "app_state.hpp"
+#include "application/app_state.hpp"
 
 namespace trellis {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app_state.hpp"
+#include "application/app_state.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/ascii_case.hpp"
 #include "trellis/runtime.hpp"

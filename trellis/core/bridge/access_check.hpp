@@ -3,7 +3,7 @@
 #include <expected>
 #include <vector>
 
-#include "app_state.hpp"
+#include "application/app_state.hpp"
 #include "trellis/bridge.hpp"
 
 namespace trellis::detail {

@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "event_registry.hpp"
-#include "menu_registry.hpp"
+#include "menus/menu_registry.hpp"
 #include "plugin_registry.hpp"
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
@@ -13,7 +12,8 @@
 #include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
 #include "waiting_calls.hpp"
-#include "window_registry.hpp"
+#include "windows/event_registry.hpp"
+#include "windows/window_registry.hpp"
 
 namespace trellis::detail {
 

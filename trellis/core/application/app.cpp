@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app_state.hpp"
-#include "bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
 #include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"

@@ -26,8 +26,9 @@ constexpr unsigned max_spinning = 1;
 }  // namespace
 
 // One queue for every worker. A worker sleeps only after a short spin, and a task posted while
-// one spins wakes nobody; while tasks queue up, each worker that takes one wakes the next sleeper
-// if nobody looks for the rest.
+// one spins wakes nobody. At most one wake-up is under way at a time: the worker it wakes, once
+// it has taken a task, wakes the next sleeper if tasks are left and nobody looks for them. A burst
+// of calls thus costs its poster (the main thread) one wake-up, not one per call.
 struct AsyncRuntime::Pool {
   explicit Pool(unsigned threads) {
     workers.reserve(threads);
@@ -43,7 +44,7 @@ struct AsyncRuntime::Pool {
       if (stopped) return;
       queue.push_back(std::move(task));
       queued.store(queue.size(), std::memory_order_release);
-      wake = sleeping > 0 && spinning.load() == 0;
+      wake = claim_wake_up();
     }
     if (wake) work_ready.notify_one();
   }
@@ -68,15 +69,24 @@ struct AsyncRuntime::Pool {
       ++sleeping;
       work_ready.wait(lock);
       --sleeping;
+      if (waking > 0) --waking;
     }
     Task task = std::move(queue.front());
     queue.pop_front();
     queued.store(queue.size(), std::memory_order_release);
     running.fetch_add(1);
-    const bool wake = !queue.empty() && sleeping > 0 && spinning.load() == 0;
+    const bool wake = !queue.empty() && claim_wake_up();
     lock.unlock();
     if (wake) work_ready.notify_one();
     return task;
+  }
+
+  // Whether the caller, holding the lock, is to wake a sleeper: only when one sleeps and no worker
+  // is already on its way to the queue (spinning, or woken and not yet there).
+  bool claim_wake_up() {
+    if (sleeping == waking || waking > 0 || spinning.load() > 0) return false;
+    ++waking;
+    return true;
   }
 
   void spin_for_work() {
@@ -113,7 +123,8 @@ struct AsyncRuntime::Pool {
   std::atomic<unsigned> spinning{0};
   std::atomic<unsigned> running{0};  // tasks taken and not yet finished
   std::atomic<bool> draining{false};
-  unsigned sleeping = 0;
+  unsigned sleeping = 0;  // workers blocked on work_ready
+  unsigned waking = 0;    // sleepers woken that have not yet taken the lock
   bool stopped = false;
   std::vector<std::thread> workers;
 };

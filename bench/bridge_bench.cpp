@@ -1,6 +1,11 @@
 // The argument reader and one dispatch through the headless bridge, in ns per call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 #include "plugin_audio_session/lib.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/headless/headless_app.hpp"
@@ -63,15 +68,29 @@ void BM_ReadInvokeBody(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadInvokeBody)->Arg(1)->Arg(64);
 
-// One call from dispatch to its settled answer: access check, handler, task on the pool, reply.
+// One call from dispatch to its settled answer: access check, handler, task on the pool, reply,
+// the main thread woken for it. Besides the mean, the median and the 99th percentile of the calls
+// (ns), which a noisy machine disturbs less.
 void BM_DispatchRoundTrip(benchmark::State& state) {
   trellis::AppBuilder builder;
   builder.plugin(plugin_audio_session::init());
   auto app = trellis::headless::HeadlessApp::build(std::move(builder)).value();
+  std::vector<std::int64_t> latencies;
+  latencies.reserve(1 << 20);
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     auto answer = app.invoke({"plugin:audio-session|begin_playback"});
     benchmark::DoNotOptimize(app.wait(answer));
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (latencies.size() < latencies.capacity()) latencies.push_back(took.count());
   }
+  std::ranges::sort(latencies);
+  if (latencies.empty()) return;
+  const auto at = [&](double share) {
+    return static_cast<double>(latencies[static_cast<std::size_t>(share * (latencies.size() - 1))]);
+  };
+  state.counters["median_ns"] = at(0.5);
+  state.counters["p99_ns"] = at(0.99);
 }
 BENCHMARK(BM_DispatchRoundTrip)->UseRealTime();
 
@@ -87,7 +106,7 @@ void BM_DispatchInFlight(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchInFlight)->Arg(1000)->UseRealTime();
+BENCHMARK(BM_DispatchInFlight)->Arg(64)->Arg(1000)->UseRealTime();
 
 }  // namespace
 

@@ -3,10 +3,15 @@
 #include <cstdlib>
 
 #include "trellis/plugin.hpp"
+#include "trellis/spin_wait.hpp"
 
 namespace trellis::headless {
 
 namespace {
+
+// How long the pumping thread polls for work before it sleeps: an answer handed over within this
+// window is taken without a kernel wake-up, and its sender makes no system call to post it.
+constexpr auto idle_spin = std::chrono::microseconds(50);
 
 std::string_view operation_name(MenuOperation operation) {
   switch (operation) {
@@ -40,11 +45,14 @@ std::string titles_of(const Menu& menu) {
 HeadlessRuntime::HeadlessRuntime() : main_thread_(std::this_thread::get_id()) {}
 
 void HeadlessRuntime::post_to_main(std::move_only_function<void()> work) {
+  bool wake = false;
   {
     std::scoped_lock lock(mutex_);
     queue_.push_back(std::move(work));
+    work_queued_.store(true, std::memory_order_release);
+    wake = sleepers_ > 0;
   }
-  work_arrived_.notify_all();
+  if (wake) work_arrived_.notify_all();
 }
 
 bool HeadlessRuntime::on_main_thread() const {
@@ -178,32 +186,57 @@ std::expected<DecodedImage, Error> HeadlessRuntime::decode_image(
 
 std::size_t HeadlessRuntime::pump() {
   std::size_t ran = 0;
+  std::vector<std::move_only_function<void()>> batch;
   for (;;) {
-    std::move_only_function<void()> work;
     {
       std::scoped_lock lock(mutex_);
       main_thread_ = std::this_thread::get_id();
       if (queue_.empty()) return ran;
-      work = std::move(queue_.front());
-      queue_.pop_front();
+      // Everything queued so far runs in one go; what it queues runs in the next round.
+      batch.swap(queue_);
+      work_queued_.store(false, std::memory_order_relaxed);
     }
-    work();
-    ++ran;
+    for (std::size_t next = 0; next < batch.size(); ++next) {
+      auto work = std::move(batch[next]);
+      try {
+        work();
+      } catch (...) {
+        // The work after the failing item stays queued, ahead of what came in meanwhile.
+        std::scoped_lock lock(mutex_);
+        queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + next + 1),
+                      std::make_move_iterator(batch.end()));
+        work_queued_.store(!queue_.empty(), std::memory_order_relaxed);
+        throw;
+      }
+      ++ran;
+    }
+    batch.clear();
   }
 }
 
-std::size_t HeadlessRuntime::pump_for(std::chrono::milliseconds timeout) {
-  {
-    std::unique_lock lock(mutex_);
-    work_arrived_.wait_for(lock, timeout,
-                           [&] { return !queue_.empty() || quit_requested_.load(); });
+void HeadlessRuntime::wait_until_queued(
+    std::optional<std::chrono::steady_clock::time_point> deadline, bool or_quit) {
+  const auto ready = [&] {
+    return work_queued_.load(std::memory_order_acquire) || (or_quit && quit_requested_.load());
+  };
+  if (spin_until(ready, idle_spin)) return;
+  std::unique_lock lock(mutex_);
+  ++sleepers_;
+  if (deadline) {
+    work_arrived_.wait_until(lock, *deadline, ready);
+  } else {
+    work_arrived_.wait(lock, ready);
   }
+  --sleepers_;
+}
+
+std::size_t HeadlessRuntime::pump_for(std::chrono::milliseconds timeout) {
+  wait_until_queued(std::chrono::steady_clock::now() + timeout, true);
   return pump();
 }
 
 void HeadlessRuntime::wait_for_work() {
-  std::unique_lock lock(mutex_);
-  work_arrived_.wait(lock, [&] { return !queue_.empty(); });
+  wait_until_queued(std::nullopt, false);
 }
 
 std::vector<std::string> HeadlessRuntime::log() const {

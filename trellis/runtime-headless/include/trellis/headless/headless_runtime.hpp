@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,9 +137,15 @@ class HeadlessRuntime : public Runtime {
   std::optional<std::size_t> fail_menu_operation;
 
  private:
+  // Returns once work is queued (or, with `or_quit`, the loop is asked to end) or at the deadline.
+  void wait_until_queued(std::optional<std::chrono::steady_clock::time_point> deadline,
+                         bool or_quit);
+
   mutable std::mutex mutex_;
   std::condition_variable work_arrived_;
-  std::deque<std::move_only_function<void()>> queue_;
+  std::vector<std::move_only_function<void()>> queue_;
+  std::atomic<bool> work_queued_{false};  // queue_ holds work; polled without the lock
+  unsigned sleepers_ = 0;                 // threads blocked on work_arrived_
   std::thread::id main_thread_;
   std::atomic<bool> quit_requested_{false};
   std::atomic<int> exit_code_{0};

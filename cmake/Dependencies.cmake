@@ -7,11 +7,6 @@ pkg_check_modules(pcre2 REQUIRED IMPORTED_TARGET libpcre2-8)
 # ICU: the domain-to-ASCII step of URL host parsing (UTS #46), as WebKit does it.
 find_package(ICU REQUIRED COMPONENTS uc)
 
-# Standalone Asio is header-only.
-add_library(asio INTERFACE)
-target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
-target_link_libraries(asio INTERFACE Threads::Threads)
-
 # Behind the SQL bridge plug-in.
 find_package(SQLite3 REQUIRED)
 # GLib and GObject, for the holders of trellis/glib.

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev shared-mime-info
-  nlohmann-json3-dev libasio-dev libbrotli-dev libsqlite3-dev libpcre2-dev libicu-dev
+  nlohmann-json3-dev libbrotli-dev libsqlite3-dev libpcre2-dev libicu-dev
   python3 python3-dbusmock dbus dbus-x11
   xvfb xauth xdotool x11-utils imagemagick iproute2
   desktop-file-utils xdg-utils

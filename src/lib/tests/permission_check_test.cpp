@@ -17,7 +17,7 @@ using trellis::headless::HeadlessApp;
 
 const std::string live(corvane_os_generated::corvane_live_origin);
 
-trellis::Json describe(const std::vector<trellis::AllowedCommand>& acl) {
+trellis::Json describe(const trellis::AdmittingEntries& acl) {
   trellis::Json out = trellis::Json::array();
   for (const auto& entry : acl) {
     out.push_back(entry.origin.is_local() ? "local" : entry.origin.remote_pattern()->text());

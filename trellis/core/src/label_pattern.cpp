@@ -39,6 +39,31 @@ std::vector<char32_t> decode(std::string_view text) {
   return out;
 }
 
+// The bytes that `decode` reads as `code_points`.
+std::string encode(const std::vector<char32_t>& code_points) {
+  std::string out;
+  for (const char32_t c : code_points) {
+    if (c >= 0x110000) {
+      out.push_back(static_cast<char>(c - 0x110000));
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xc0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xe0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else {
+      out.push_back(static_cast<char>(0xf0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    }
+  }
+  return out;
+}
+
 Error label_pattern_error(std::string_view pattern, std::string_view reason) {
   return Error("invalid label pattern " + debug_quoted(pattern) + ": " + std::string(reason),
                "LabelPatternError { pattern: " + debug_quoted(pattern) +
@@ -116,10 +141,25 @@ std::expected<LabelPattern, Error> LabelPattern::compile(std::string_view patter
     }
     elements.push_back(std::move(element));
   }
-  return LabelPattern(std::string(pattern), std::move(elements));
+  // `decode` gives each byte string its own code points, so a label decodes to the literal's
+  // code points exactly when it equals the bytes that decode to them. Escaped stray bytes can
+  // spell a sequence that no bytes decode to (a lead byte, then its continuation byte); such a
+  // pattern keeps to the general match.
+  std::optional<std::string> literal;
+  std::vector<char32_t> literal_code_points;
+  for (const Element& element : elements) {
+    if (element.kind != Element::Kind::literal) break;
+    literal_code_points.push_back(element.code_point);
+  }
+  if (literal_code_points.size() == elements.size()) {
+    std::string bytes = encode(literal_code_points);
+    if (decode(bytes) == literal_code_points) literal = std::move(bytes);
+  }
+  return LabelPattern(std::string(pattern), std::move(elements), std::move(literal));
 }
 
 bool LabelPattern::matches(std::string_view label) const {
+  if (literal_) return label == *literal_;
   std::vector<char32_t> cps = decode(label);
   std::size_t p = 0;
   std::size_t s = 0;

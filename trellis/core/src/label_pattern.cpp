@@ -1,5 +1,7 @@
 #include "trellis/label_pattern.hpp"
 
+#include <algorithm>
+
 namespace trellis {
 
 namespace {
@@ -39,29 +41,25 @@ std::vector<char32_t> decode(std::string_view text) {
   return out;
 }
 
-// The bytes that `decode` reads as `code_points`.
-std::string encode(const std::vector<char32_t>& code_points) {
-  std::string out;
-  for (const char32_t c : code_points) {
-    if (c >= 0x110000) {
-      out.push_back(static_cast<char>(c - 0x110000));
-    } else if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else {
-      out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    }
+// Appends the bytes that `decode` reads as `c`.
+void append_encoded(std::string& out, char32_t c) {
+  if (c >= 0x110000) {
+    out.push_back(static_cast<char>(c - 0x110000));
+  } else if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else {
+    out.push_back(static_cast<char>(0xf0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
   }
-  return out;
 }
 
 Error label_pattern_error(std::string_view pattern, std::string_view reason) {
@@ -92,6 +90,7 @@ bool LabelPattern::Element::accepts(char32_t c) const {
 std::expected<LabelPattern, Error> LabelPattern::compile(std::string_view pattern) {
   std::vector<char32_t> cps = decode(pattern);
   std::vector<Element> elements;
+  elements.reserve(cps.size());
   for (std::size_t i = 0; i < cps.size(); ++i) {
     char32_t c = cps[i];
     Element element;
@@ -146,15 +145,21 @@ std::expected<LabelPattern, Error> LabelPattern::compile(std::string_view patter
   // spell a sequence that no bytes decode to (a lead byte, then its continuation byte); such a
   // pattern keeps to the general match.
   std::optional<std::string> literal;
-  std::vector<char32_t> literal_code_points;
+  std::string bytes;
+  bool only_literals = true;
+  bool stray_bytes = false;
   for (const Element& element : elements) {
-    if (element.kind != Element::Kind::literal) break;
-    literal_code_points.push_back(element.code_point);
+    only_literals = only_literals && element.kind == Element::Kind::literal;
+    if (!only_literals) break;
+    append_encoded(bytes, element.code_point);
+    stray_bytes = stray_bytes || element.code_point >= 0x110000;
   }
-  if (literal_code_points.size() == elements.size()) {
-    std::string bytes = encode(literal_code_points);
-    if (decode(bytes) == literal_code_points) literal = std::move(bytes);
+  if (only_literals && stray_bytes) {
+    const std::vector<char32_t> decoded = decode(bytes);
+    only_literals = std::equal(decoded.begin(), decoded.end(), elements.begin(), elements.end(),
+                               [](char32_t c, const Element& e) { return c == e.code_point; });
   }
+  if (only_literals) literal = std::move(bytes);
   return LabelPattern(std::string(pattern), std::move(elements), std::move(literal));
 }
 

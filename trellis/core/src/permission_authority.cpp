@@ -69,7 +69,8 @@ struct PermissionAuthority::Tables {
 
   Tables(ManifestMap manifests_made, ResolvedPermissions resolved_made);
 
-  // Bit i set when remembered pattern i of `wanted` accepts `url`.
+  // Bit per pattern number: set when that remembered pattern accepts `url`. Exact for the
+  // patterns of `wanted`, which are matched now unless their outcome for `url` is kept.
   std::uint64_t accepted_by(std::string_view url, std::uint64_t wanted) const;
   bool origin_admits(std::int32_t pattern, std::uint64_t accepted, const PageOrigin& page) const;
 };

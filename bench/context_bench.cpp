@@ -1,6 +1,8 @@
 // The access check per call, admitted and refused, and building the whole context.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "corvane_os_generated/context.hpp"
 #include "corvane_os_lib/run.hpp"
 
@@ -36,6 +38,31 @@ void BM_AccessCheckRefusedUnknownKey(benchmark::State& state) {
   access_check(state, "plugin:sql|select", trellis::PageOrigin::remote(live + "/"), false);
 }
 
+// A page whose URL changes on every call (a new fragment each time), so that no outcome kept for
+// an earlier URL serves: the cost of matching the patterns themselves.
+void BM_AccessCheckAdmittedChangingUrl(benchmark::State& state) {
+  const auto context = corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
+  const auto& authority = *context.authority.authority();
+  // Many more URLs than the check keeps, taken in turn.
+  std::vector<trellis::PageOrigin> pages;
+  for (std::size_t i = 0; i < 32 * trellis::PermissionAuthority::remembered_urls; ++i) {
+    pages.push_back(
+        trellis::PageOrigin::remote(live + "/dashboard?tab=1#item-" + std::to_string(i)));
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const trellis::AccessRequest request{"plugin:healthkit|daily_summaries", "main", "main",
+                                         pages[next]};
+    next = next + 1 == pages.size() ? 0 : next + 1;
+    auto outcome = authority.resolve_access(request);
+    if (!outcome) {
+      state.SkipWithError("unexpected outcome");
+      return;
+    }
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+
 void BM_BuildContext(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(corvane_os_lib::run.inner(corvane_os_generated::asset_table()));
@@ -46,6 +73,7 @@ BENCHMARK(BM_AccessCheckAdmittedRemote);
 BENCHMARK(BM_AccessCheckAdmittedLocal);
 BENCHMARK(BM_AccessCheckRefusedOrigin);
 BENCHMARK(BM_AccessCheckRefusedUnknownKey);
+BENCHMARK(BM_AccessCheckAdmittedChangingUrl);
 BENCHMARK(BM_BuildContext)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

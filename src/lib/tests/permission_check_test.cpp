@@ -3,7 +3,9 @@
 // call, so a test sees which entries reach a handler and in which order.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
+#include <thread>
 
 #include "corvane_os_generated/context.hpp"
 #include "corvane_os_lib/run.hpp"
@@ -17,7 +19,7 @@ using trellis::headless::HeadlessApp;
 
 const std::string live(corvane_os_generated::corvane_live_origin);
 
-trellis::Json describe(const std::vector<trellis::AllowedCommand>& acl) {
+trellis::Json describe(const trellis::AdmittingEntries& acl) {
   trellis::Json out = trellis::Json::array();
   for (const auto& entry : acl) {
     out.push_back(entry.origin.is_local() ? "local" : entry.origin.remote_pattern()->text());
@@ -188,6 +190,41 @@ TEST_F(PermissionCheckTest, HostileCallersAreRefusedForEveryKey) {
           << key << " in window '" << window << "'";
       EXPECT_EQ(call(key, local_page, window), refused(key))
           << key << " in window '" << window << "'";
+    }
+  }
+}
+
+// Two web views call at once, from two threads: one on pages of the live origin whose fragment
+// changes as the page routes, one that navigates back and forth between the live origin and
+// another. Each call is decided by its own page URL, never by an outcome kept for the other's.
+TEST_F(PermissionCheckTest, ABurstFromTwoWebviewsIsDecidedByEachOnesOwnUrl) {
+  const std::string key = "plugin:healthkit|daily_summaries";
+  const auto live_answer = admitted(trellis::Json{live, live, live + "/*"});
+  struct Sent {
+    std::future<trellis::InvokeResponse> answer;
+    trellis::InvokeResponse expected;
+    std::string url;
+  };
+  // More distinct URLs per web view than the check keeps, each asked more than once.
+  const std::size_t calls = 4 * trellis::PermissionAuthority::remembered_urls;
+  const auto burst = [&](std::string webview, bool navigates) {
+    std::vector<Sent> sent;
+    for (std::size_t i = 0; i < calls; ++i) {
+      const std::string route = "#/day/" + std::to_string(i % (calls / 2));
+      const bool on_live = !navigates || i % 2 == 0;
+      const std::string url =
+          on_live ? live + "/dashboard" + route : "https://other.example/dashboard" + route;
+      sent.push_back(Sent{app_->invoke(Call{key, trellis::Json::object(), "main", webview,
+                                            PageOrigin::remote(url)}),
+                          on_live ? live_answer : refused(key), url});
+    }
+    return sent;
+  };
+  auto routing = std::async(std::launch::async, burst, "main", false);
+  auto navigating = std::async(std::launch::async, burst, "frame", true);
+  for (auto* calls_of : {&routing, &navigating}) {
+    for (Sent& one : calls_of->get()) {
+      EXPECT_EQ(app_->wait(one.answer), one.expected) << one.url;
     }
   }
 }

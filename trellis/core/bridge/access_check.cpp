@@ -2,8 +2,8 @@
 
 namespace trellis::detail {
 
-std::expected<std::vector<AllowedCommand>, std::string> check_access(AppState& app,
-                                                                     const InvokeRequest& request) {
+std::expected<AdmittingEntries, std::string> check_access(AppState& app,
+                                                          const InvokeRequest& request) {
   return app.context.authority.resolve_access(
       AccessRequest{request.key, request.window_label, request.webview_label, request.origin});
 }

@@ -10,7 +10,7 @@ namespace trellis::detail {
 
 // The one access check of the bridge: the allow-list entries that admit the call, or the
 // refusal's text.
-std::expected<std::vector<AllowedCommand>, std::string> check_access(AppState& app,
-                                                                     const InvokeRequest& request);
+std::expected<AdmittingEntries, std::string> check_access(AppState& app,
+                                                          const InvokeRequest& request);
 
 }  // namespace trellis::detail

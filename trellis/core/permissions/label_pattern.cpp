@@ -1,5 +1,7 @@
 #include "trellis/label_pattern.hpp"
 
+#include <algorithm>
+
 namespace trellis {
 
 namespace {
@@ -39,6 +41,27 @@ std::vector<char32_t> decode(std::string_view text) {
   return out;
 }
 
+// Appends the bytes that `decode` reads as `c`.
+void append_encoded(std::string& out, char32_t c) {
+  if (c >= 0x110000) {
+    out.push_back(static_cast<char>(c - 0x110000));
+  } else if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else {
+    out.push_back(static_cast<char>(0xf0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  }
+}
+
 Error label_pattern_error(std::string_view pattern, std::string_view reason) {
   return Error("invalid label pattern " + debug_quoted(pattern) + ": " + std::string(reason),
                "LabelPatternError { pattern: " + debug_quoted(pattern) +
@@ -67,6 +90,7 @@ bool LabelPattern::Element::accepts(char32_t c) const {
 std::expected<LabelPattern, Error> LabelPattern::compile(std::string_view pattern) {
   std::vector<char32_t> cps = decode(pattern);
   std::vector<Element> elements;
+  elements.reserve(cps.size());
   for (std::size_t i = 0; i < cps.size(); ++i) {
     char32_t c = cps[i];
     Element element;
@@ -116,10 +140,31 @@ std::expected<LabelPattern, Error> LabelPattern::compile(std::string_view patter
     }
     elements.push_back(std::move(element));
   }
-  return LabelPattern(std::string(pattern), std::move(elements));
+  // `decode` gives each byte string its own code points, so a label decodes to the literal's
+  // code points exactly when it equals the bytes that decode to them. Escaped stray bytes can
+  // spell a sequence that no bytes decode to (a lead byte, then its continuation byte); such a
+  // pattern keeps to the general match.
+  std::optional<std::string> literal;
+  std::string bytes;
+  bool only_literals = true;
+  bool stray_bytes = false;
+  for (const Element& element : elements) {
+    only_literals = only_literals && element.kind == Element::Kind::literal;
+    if (!only_literals) break;
+    append_encoded(bytes, element.code_point);
+    stray_bytes = stray_bytes || element.code_point >= 0x110000;
+  }
+  if (only_literals && stray_bytes) {
+    const std::vector<char32_t> decoded = decode(bytes);
+    only_literals = std::equal(decoded.begin(), decoded.end(), elements.begin(), elements.end(),
+                               [](char32_t c, const Element& e) { return c == e.code_point; });
+  }
+  if (only_literals) literal = std::move(bytes);
+  return LabelPattern(std::string(pattern), std::move(elements), std::move(literal));
 }
 
 bool LabelPattern::matches(std::string_view label) const {
+  if (literal_) return label == *literal_;
   std::vector<char32_t> cps = decode(label);
   std::size_t p = 0;
   std::size_t s = 0;

@@ -182,8 +182,11 @@ std::optional<UrlPatternResult> match_values(
 
 bool UrlPattern::matches(std::string_view url) const {
   auto record = detail::parse_url(url);
-  if (!record) return false;
-  return for_each_component(*compiled_, values_of(*record),
+  return record && matches(*record);
+}
+
+bool UrlPattern::matches(const detail::UrlRecord& url) const {
+  return for_each_component(*compiled_, values_of(url),
                             [](const Component& component, const std::string& value) {
                               return component.regex.test(value);
                             });

@@ -58,7 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"[!]]", "]", false}, LabelCase{"[a-]", "-", true},
         // A backslash takes the next character literally.
         LabelCase{"\\*", "*", true}, LabelCase{"\\*", "x", false}, LabelCase{"\\?", "?", true},
-        LabelCase{"\\?", "x", false}));
+        LabelCase{"\\?", "x", false},
+        // Bytes that are not UTF-8 match only themselves; escaped apart, a lead byte and a
+        // continuation byte do not spell the character that the two bytes make together.
+        LabelCase{"caf\xc3", "caf\xc3", true}, LabelCase{"caf\xc3", "caf\xc3\xa9", false},
+        LabelCase{"caf\xc3\\\xa9", "caf\xc3\xa9", false},
+        LabelCase{"caf\xc3\\\xa9", "caf\xc3\\\xa9", false}, LabelCase{"\\m\\a\\i\\n", "main", true},
+        LabelCase{"\\m\\a\\i\\n", "\\main", false}));
 
 TEST(LabelPatternCompile, RejectsMalformedPatterns) {
   for (const char* text : {"[abc", "main\\", "[z-a]", "win[!"}) {

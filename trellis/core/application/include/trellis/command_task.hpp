@@ -76,7 +76,7 @@ void spawn_command_task(std::string_view plugin, Invocation& invocation, Body bo
       answer = detail::guarded_answer([&] { return body(app, args); });
     }
     invocation.payload = Json();
-    std::vector<AllowedCommand>().swap(invocation.acl);
+    invocation.acl = {};
     invocation.reply.respond(std::move(answer));
   });
 }

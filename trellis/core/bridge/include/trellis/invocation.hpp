@@ -65,7 +65,7 @@ struct Invocation {
   std::string command;  // the bare command name, after "|" for plug-in keys
   InvokeBody payload;
   WebviewRef webview;
-  std::vector<AllowedCommand> acl;  // the allow-list entries that admitted the call
+  AdmittingEntries acl;  // the allow-list entries that admitted the call
   Responder reply;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,11 +36,13 @@ class LabelPattern {
     bool accepts(char32_t c) const;
   };
 
-  LabelPattern(std::string text, std::vector<Element> elements)
-      : text_(std::move(text)), elements_(std::move(elements)) {}
+  LabelPattern(std::string text, std::vector<Element> elements, std::optional<std::string> literal)
+      : text_(std::move(text)), elements_(std::move(elements)), literal_(std::move(literal)) {}
 
   std::string text_;
   std::vector<Element> elements_;
+  // For a pattern without wildcards, the one label it matches, byte for byte.
+  std::optional<std::string> literal_;
 };
 
 }  // namespace trellis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
@@ -22,24 +23,28 @@ struct AccessRequest {
 // The framework's internal command that fetches channel data; it is never checked.
 inline constexpr std::string_view channel_data_command = "plugin:__TRELLIS__|fetch_channel_data";
 
-// The compiled-in permission set. Immutable once made, so it is read without a lock.
+// The compiled-in permission set. It never changes once made; copies share it.
 class PermissionAuthority {
  public:
   PermissionAuthority(ManifestMap manifests, ResolvedPermissions resolved);
 
   // The entries that admit the call, in list order (none for an unchecked call), or the refusal
-  // "Command " + key + " not allowed by ACL".
-  std::expected<std::vector<AllowedCommand>, std::string> resolve_access(
-      const AccessRequest& request) const;
+  // "Command " + key + " not allowed by ACL". Safe to call from several threads at once.
+  std::expected<AdmittingEntries, std::string> resolve_access(const AccessRequest& request) const;
   // The plug-in-wide scope of `plugin`; two empty lists when it has none.
   const ScopeLists& plugin_scope(std::string_view plugin) const;
 
-  const ManifestMap& manifests() const { return manifests_; }
-  const ResolvedPermissions& resolved() const { return resolved_; }
+  const ManifestMap& manifests() const;
+  const ResolvedPermissions& resolved() const;
+
+  // How many page URLs the check keeps the remote patterns' outcomes for at most; a page URL
+  // longer than `longest_remembered_url` bytes is matched on every call.
+  static const std::size_t remembered_urls;
+  static const std::size_t longest_remembered_url;
 
  private:
-  ManifestMap manifests_;
-  ResolvedPermissions resolved_;
+  struct Tables;
+  std::shared_ptr<const Tables> tables_;
 };
 
 // How the bridge decides on calls: by a permission authority, or, for tests that do not exercise
@@ -53,8 +58,7 @@ class AccessPolicy {
     return AccessPolicy(std::make_shared<const PermissionAuthority>(std::move(authority)));
   }
 
-  std::expected<std::vector<AllowedCommand>, std::string> resolve_access(
-      const AccessRequest& request) const;
+  std::expected<AdmittingEntries, std::string> resolve_access(const AccessRequest& request) const;
   // nullptr for `allow_all`.
   const PermissionAuthority* authority() const { return authority_.get(); }
 

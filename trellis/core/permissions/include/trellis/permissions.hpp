@@ -1,7 +1,11 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -53,6 +57,80 @@ struct AllowedCommand {
   // The origin admits the page, and a web-view pattern matches the web view or a window pattern
   // the window.
   bool matches(std::string_view window, std::string_view webview, const PageOrigin& page) const;
+};
+
+// The allow-list entries that admitted one call, in list order. The permission set never changes
+// once made, so this shares the command key's list with it and names the admitting entries in it,
+// instead of copying them for every call.
+class AdmittingEntries {
+ public:
+  // A shared list holds at most this many entries; the admitting entries of a longer one are
+  // copied into a list of their own (`whole`).
+  static constexpr std::size_t chosen_width = 64;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = AllowedCommand;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const AllowedCommand*;
+    using reference = const AllowedCommand&;
+
+    Iterator() = default;
+    reference operator*() const { return (*entries_->list_)[index_]; }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      index_ = entries_->next(index_ + 1);
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    friend class AdmittingEntries;
+    Iterator(const AdmittingEntries* entries, std::size_t index)
+        : entries_(entries), index_(index) {}
+
+    const AdmittingEntries* entries_ = nullptr;
+    std::size_t index_ = end_index;
+  };
+
+  AdmittingEntries() = default;
+  // The entries (*list)[i] whose bit i is set in `chosen`; `list` holds at most `chosen_width`.
+  AdmittingEntries(std::shared_ptr<const std::vector<AllowedCommand>> list, std::uint64_t chosen)
+      : list_(std::move(list)), chosen_(chosen) {}
+  // Every entry of `list`.
+  static AdmittingEntries whole(std::shared_ptr<const std::vector<AllowedCommand>> list) {
+    AdmittingEntries entries(std::move(list), 0);
+    entries.whole_ = true;
+    return entries;
+  }
+
+  Iterator begin() const { return Iterator(this, next(0)); }
+  Iterator end() const { return Iterator(this, end_index); }
+  std::size_t size() const {
+    return whole_ ? list_->size() : static_cast<std::size_t>(std::popcount(chosen_));
+  }
+  bool empty() const { return size() == 0; }
+
+ private:
+  static constexpr std::size_t end_index = static_cast<std::size_t>(-1);
+
+  // The first admitting entry at or after `index`, or the end.
+  std::size_t next(std::size_t index) const {
+    if (whole_) return index < list_->size() ? index : end_index;
+    if (index >= chosen_width) return end_index;
+    const std::uint64_t rest = chosen_ >> index;
+    return rest == 0 ? end_index : index + static_cast<std::size_t>(std::countr_zero(rest));
+  }
+
+  std::shared_ptr<const std::vector<AllowedCommand>> list_;
+  std::uint64_t chosen_ = 0;
+  bool whole_ = false;
 };
 
 struct ScopeLists {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "trellis/url/url_pattern_error.hpp"
+#include "trellis/url/url_record.hpp"
 
 namespace trellis {
 
@@ -73,6 +74,8 @@ class UrlPattern {
 
   // Whether the full URL matches; a URL that does not parse does not match.
   bool matches(std::string_view url) const;
+  // The same for a URL already parsed, so that one URL is parsed once for several patterns.
+  bool matches(const detail::UrlRecord& url) const;
 
   // The match with its groups, or nullopt when the URL (resolved against `base_url` if given) does
   // not parse or does not match.
@@ -95,6 +98,11 @@ class UrlPattern {
 
   // The text the pattern was compiled from (the constructor string; empty for an init).
   const std::string& text() const { return text_; }
+
+  // Copies of one compiled pattern share its compiled form, and so accept the same URLs; this
+  // names that form, to tell such copies apart from patterns compiled on their own. Never
+  // dereferenced.
+  const void* compiled_identity() const { return compiled_.get(); }
 
  private:
   struct Compiled;

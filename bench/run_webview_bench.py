@@ -200,13 +200,20 @@ def main():
           f"   {'spread bare':>19} {'spread shell':>19}")
     for label, key, higher_is_better in metrics:
         bare, later, shell = (statistics.median(r[key] for r in runs[name]) for name in names)
-        # A ratio above 1 says the shell is worse by that factor, whichever way the metric runs.
-        ratio = (lambda base: base / shell) if higher_is_better else (lambda base: shell / base)
-        print(f"{label:36} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio(bare):10.2f}x {ratio(later):11.2f}x"
+
+        # A ratio above 1 says the shell is worse by that factor, whichever way the metric runs. It is
+        # taken round by round, between runs made one after the other, and the median of those is
+        # printed: the load of a shared machine drifts less within a round than across the run.
+        def ratio(base_name):
+            pairs = zip(runs["shell"], runs[base_name])
+            return statistics.median(b[key] / s[key] if higher_is_better else s[key] / b[key] for s, b in pairs)
+
+        print(f"{label:36} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x {ratio('bare-later'):11.2f}x"
               f"   {spread([r[key] for r in runs['bare']]):>19} {spread([r[key] for r in runs['shell']]):>19}")
     print("\nbare: answers inside the engine's scheme callback (the baseline); bare-later: answers from the next"
-          " pass of the\nmain loop. Ratios: how many times the bare program's cost the shell pays (for calls per"
-          " second, the bare\nrate over the shell's), so 1.00x is a tie and above it the shell is slower.")
+          " pass of the\nmain loop. Ratios (median over the rounds of each round's ratio): how many times the bare"
+          " program's cost\nthe shell pays (for calls per second, the bare rate over the shell's), so 1.00x is a tie"
+          " and above it the\nshell is slower.")
     return 0
 
 

@@ -37,10 +37,15 @@ WebKitWebView* active_webview(GtkApplication* app) {
 }  // namespace
 
 void MainQueue::post(std::move_only_function<void()> work) {
-  std::scoped_lock lock(mutex_);
-  items_.push_back(std::move(work));
-  if (scheduled_) return;
-  scheduled_ = true;
+  {
+    std::scoped_lock lock(mutex_);
+    items_.push_back(std::move(work));
+    if (scheduled_) return;
+    scheduled_ = true;
+  }
+  // Outside the lock: adding the source wakes the main loop, whose drain would otherwise find the
+  // queue still locked by this thread. Until the source runs, `scheduled_` keeps other posts from
+  // adding a second one.
   auto* self = new std::shared_ptr<MainQueue>(shared_from_this());
   // Written here, on any thread; read by `drain` on the main thread before it takes the lock.
   release_to_main_loop(self);

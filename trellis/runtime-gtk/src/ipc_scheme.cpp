@@ -140,16 +140,15 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
 IpcScheme::IpcScheme(IpcEndpoint endpoint)
     : endpoint_(std::make_shared<const IpcEndpoint>(std::move(endpoint))) {}
 
-std::expected<PageOrigin, std::string> IpcScheme::origin_of_call(
-    std::optional<std::string_view> header, std::string_view webview_uri) {
-  if (header && last_origin_ && last_origin_->header == *header &&
-      last_origin_->webview_uri == webview_uri) {
-    return last_origin_->origin;
+std::expected<PageOrigin, std::string> CallOriginReader::read(
+    std::optional<std::string_view> origin_header, std::string_view webview_uri) {
+  if (origin_header && last_ && last_->origin_header == *origin_header &&
+      last_->webview_uri == webview_uri) {
+    return last_->origin;
   }
-  auto origin = call_origin(header, webview_uri);
-  if (origin) {
-    last_origin_ = OriginOfCall{std::string(*header), std::string(webview_uri), *origin};
-  }
+  auto origin = call_origin(origin_header, webview_uri);
+  // Only an accepted origin is kept; it has a header.
+  if (origin) last_ = Last{std::string(*origin_header), std::string(webview_uri), *origin};
   return origin;
 }
 
@@ -158,7 +157,7 @@ void IpcScheme::handle(WebKitURISchemeRequest* request, std::string_view webview
   const char* method_text = webkit_uri_scheme_request_get_http_method(request);
   const std::string_view method = method_text ? method_text : "GET";
   const auto origin_header = header(headers, "Origin");
-  auto origin = origin_of_call(origin_header, webview_uri);
+  auto origin = origins_.read(origin_header, webview_uri);
 
   auto call = std::make_shared<PendingCall>(
       PendingCall{glib::ObjectPtr<WebKitURISchemeRequest>::retain(request),

@@ -22,6 +22,23 @@ struct IpcEndpoint {
   Runtime* runtime = nullptr;  // settles answers on its main thread
 };
 
+// The origins of one web view's calls, as call_origin gives them from the request's Origin header
+// and the web view's URI. The last one is kept with the two texts it was made from: a page calls
+// again and again from one address, and comparing the texts costs less than reading the URI again.
+class CallOriginReader {
+ public:
+  std::expected<PageOrigin, std::string> read(std::optional<std::string_view> origin_header,
+                                              std::string_view webview_uri);
+
+ private:
+  struct Last {
+    std::string origin_header;
+    std::string webview_uri;
+    PageOrigin origin;
+  };
+  std::optional<Last> last_;
+};
+
 // The ipc scheme of one web view. Made once with the web view; used on the main thread.
 class IpcScheme {
  public:
@@ -32,20 +49,9 @@ class IpcScheme {
   void handle(WebKitURISchemeRequest* request, std::string_view webview_uri);
 
  private:
-  std::expected<PageOrigin, std::string> origin_of_call(std::optional<std::string_view> header,
-                                                        std::string_view webview_uri);
-
   // Shared with the calls whose body is still being read or whose answer is still to come.
   std::shared_ptr<const IpcEndpoint> endpoint_;
-  // The origin that call_origin gave for the last call, with the two texts it was made from: a
-  // page calls again and again from one address, and comparing the texts costs less than reading
-  // the URI again.
-  struct OriginOfCall {
-    std::string header;
-    std::string webview_uri;
-    PageOrigin origin;
-  };
-  std::optional<OriginOfCall> last_origin_;
+  CallOriginReader origins_;
 };
 
 }  // namespace trellis::gtk

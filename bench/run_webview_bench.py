@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the shell and the bare WebKitGTK program on the same page, in turns, and prints both with
-their ratio: the round trip of one command call (median and p99 of sequential calls), calls per
-second with many in flight, the time from process start to the page's load, and the resident
-memory of the program's processes (UI, web and network processes) after the load."""
+"""Runs the shell and the bare WebKitGTK program on the same page, in alternating rounds, and prints
+both with their ratio: the round trip of one command call (median and p99 of thousands of calls, one
+in flight), calls per second with 64 and with 1,000 in flight, the time from process start to the
+page's load, and the resident memory of the program's processes (UI, web and network processes)
+after the load. Every figure is the median over the rounds; the spread over the rounds is printed
+beside it. Nothing here passes or fails on a time: it prints what it measured."""
 
 import argparse
 import http.server
@@ -36,6 +38,8 @@ class State:
         deadline = time.monotonic() + timeout
         with self.cond:
             while name not in self.reports:
+                if "failed" in self.reports:
+                    raise RuntimeError("the page failed: " + str(self.reports["failed"]))
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise TimeoutError(f"no {name!r} report")
@@ -51,6 +55,9 @@ def serve(port, state):
         def send(self, status, body=b"", kind="text/plain"):
             self.send_response(status)
             self.send_header("Content-Type", kind)
+            # Cross-origin isolated: the page's clock then ticks in tens of microseconds.
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "no-store")
             self.end_headers()
@@ -140,18 +147,22 @@ def run_once(command, state, env, names):
         subprocess.run(["rm", "-rf", home])
 
 
+def spread(values):
+    return f"{min(values):.3f}-{max(values):.3f}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shell", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--origin", required=True)
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--sequential", type=int, default=5000)
-    parser.add_argument("--concurrent", type=int, default=20000)
-    parser.add_argument("--in-flight", type=int, default=64)
+    parser.add_argument("--sequential", type=int, default=5000, help="calls timed with one in flight")
+    parser.add_argument("--concurrent", type=int, default=20000, help="calls per throughput run")
+    parser.add_argument("--in-flight", type=int, nargs="+", default=[64, 1000])
     parser.add_argument("--key", default="plugin:audio-session|begin_playback",
                         help="the command the shell's page calls")
-    parser.add_argument("--block", type=int, default=20, help="sequential calls per timed sample")
+    parser.add_argument("--block", type=int, default=1, help="sequential calls per timed sample")
     args = parser.parse_args()
 
     state = State({"sequential": args.sequential, "concurrent": args.concurrent, "in_flight": args.in_flight,
@@ -166,25 +177,43 @@ def main():
     }
     runs = {name: [] for name in programs}
     for round_number in range(args.rounds):
-        for name, (command, names) in programs.items():
+        # Every other round in the opposite order, so that no program always runs first.
+        order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
+        for name in order:
+            command, names = programs[name]
             result = run_once(command, state, env, names)
             runs[name].append(result)
             print(f"round {round_number + 1} {name}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items()), flush=True)
     server.shutdown()
 
-    metrics = [("median round trip (ms)", "median_ms", False), ("p99 round trip (ms)", "p99_ms", False),
-               ("calls per second, %d in flight" % args.in_flight, "calls_per_second", True),
-               ("start to load finished (ms)", "startup_ms", False), ("resident memory after load (MiB)", "resident_mib", False)]
-    print(f"\nmedians over {args.rounds} rounds; {args.sequential} sequential calls timed in blocks of "
-          f"{args.block}, {args.concurrent} calls with {args.in_flight} in flight\n")
-    print(f"{'metric':40} {'bare':>10} {'bare-later':>11} {'shell':>10} {'shell/bare':>11} {'shell/later':>12}")
+    if not all(r.get("clock_isolated") for rs in runs.values() for r in rs):
+        print("\nwarning: the page was not cross-origin isolated; its clock ticked in whole milliseconds")
+    metrics = [("median round trip (ms)", "median_ms", False), ("p99 round trip (ms)", "p99_ms", False)]
+    metrics += [(f"calls per second, {n} in flight", f"calls_per_second_{n}", True) for n in args.in_flight]
+    metrics += [("start to load finished (ms)", "startup_ms", False),
+                ("resident memory after load (MiB)", "resident_mib", False)]
+    print(f"\nmedians over {args.rounds} alternating rounds (spread: lowest-highest round); "
+          f"{args.sequential} calls with one in flight, each timed{'' if args.block == 1 else f' in blocks of {args.block}'}; "
+          f"{args.concurrent} calls per throughput run\n")
+    names = ("bare", "bare-later", "shell")
+    print(f"{'metric':36} {'bare':>10} {'bare-later':>11} {'shell':>10} {'shell/bare':>11} {'shell/later':>12}"
+          f"   {'spread bare':>19} {'spread shell':>19}")
     for label, key, higher_is_better in metrics:
-        bare, later, shell = (statistics.median(r[key] for r in runs[name]) for name in ("bare", "bare-later", "shell"))
-        ratio = (lambda base: base / shell) if higher_is_better else (lambda base: shell / base)
-        print(f"{label:40} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio(bare):10.2f}x {ratio(later):11.2f}x")
-    print("\nbare: answers inside the engine's scheme callback; bare-later: answers from the next pass of the"
-          " main loop,\nas every command that runs as a task must. Ratios: how many times the bare program's cost"
-          " the shell pays\n(for calls per second, the bare rate over the shell's).")
+        bare, later, shell = (statistics.median(r[key] for r in runs[name]) for name in names)
+
+        # A ratio above 1 says the shell is worse by that factor, whichever way the metric runs. It is
+        # taken round by round, between runs made one after the other, and the median of those is
+        # printed: the load of a shared machine drifts less within a round than across the run.
+        def ratio(base_name):
+            pairs = zip(runs["shell"], runs[base_name])
+            return statistics.median(b[key] / s[key] if higher_is_better else s[key] / b[key] for s, b in pairs)
+
+        print(f"{label:36} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x {ratio('bare-later'):11.2f}x"
+              f"   {spread([r[key] for r in runs['bare']]):>19} {spread([r[key] for r in runs['shell']]):>19}")
+    print("\nbare: answers inside the engine's scheme callback (the baseline); bare-later: answers from the next"
+          " pass of the\nmain loop. Ratios (median over the rounds of each round's ratio): how many times the bare"
+          " program's cost\nthe shell pays (for calls per second, the bare rate over the shell's), so 1.00x is a tie"
+          " and above it the\nshell is slower.")
     return 0
 
 

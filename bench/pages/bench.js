@@ -1,4 +1,6 @@
 // One command, called from the page and answered, again and again; the same work on both programs.
+// The page is served cross-origin isolated, so that its clock ticks in tens of microseconds (in
+// whole milliseconds otherwise) and each call can be timed on its own.
 const bare = location.pathname === "/bare";
 let key = "plugin:audio-session|begin_playback";
 const call = bare
@@ -19,33 +21,46 @@ async function proceed(step) {
   }
 }
 
-window.addEventListener("load", async () => {
-  await report("loaded", performance.timeOrigin + performance.now());
-  await proceed("calls");
-  const params = await (await fetch("/params")).json();
-  key = params.key;
-  for (let i = 0; i < 300; ++i) await call();
+async function checkedCall() {
+  const answer = await call();
+  if (!check(answer)) throw new Error("wrong answer: " + JSON.stringify(answer));
+}
 
-  // The page's clock ticks in whole milliseconds: each sample is the mean of a block of calls.
-  const latencies = [];
-  for (let i = 0; i < params.sequential / params.block; ++i) {
-    const start = performance.now();
-    for (let j = 0; j < params.block; ++j) {
-      const answer = await call();
-      if (!check(answer)) throw new Error("wrong answer");
-    }
-    latencies.push((performance.now() - start) / params.block);
-  }
-  latencies.sort((a, b) => a - b);
-  const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
-
+// Calls per second with `inFlight` calls always in flight, over `total` calls.
+async function throughput(total, inFlight) {
   let next = 0;
   const started = performance.now();
   const worker = async () => {
-    while (next++ < params.concurrent) await call();
+    while (next++ < total) await checkedCall();
   };
-  await Promise.all(Array.from({ length: params.in_flight }, worker));
-  const elapsed = (performance.now() - started) / 1000;
+  await Promise.all(Array.from({ length: inFlight }, worker));
+  return total / ((performance.now() - started) / 1000);
+}
 
-  await report("results", { median_ms: at(0.5), p99_ms: at(0.99), calls_per_second: params.concurrent / elapsed });
+window.addEventListener("load", async () => {
+  await report("loaded", performance.timeOrigin + performance.now());
+  await proceed("calls");
+  try {
+    const params = await (await fetch("/params")).json();
+    key = params.key;
+    for (let i = 0; i < 300; ++i) await checkedCall();
+
+    // One call in flight. Each sample is the mean of a block of calls (a block of one: each call).
+    const latencies = [];
+    for (let i = 0; i < params.sequential / params.block; ++i) {
+      const start = performance.now();
+      for (let j = 0; j < params.block; ++j) await checkedCall();
+      latencies.push((performance.now() - start) / params.block);
+    }
+    latencies.sort((a, b) => a - b);
+    const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+    const results = { median_ms: at(0.5), p99_ms: at(0.99), clock_isolated: self.crossOriginIsolated ? 1 : 0 };
+    for (const inFlight of params.in_flight) {
+      await throughput(Math.min(params.concurrent, 4 * inFlight), inFlight);  // warm-up
+      results["calls_per_second_" + inFlight] = await throughput(params.concurrent, inFlight);
+    }
+    await report("results", results);
+  } catch (error) {
+    await report("failed", String(error && error.stack ? error.stack : error));
+  }
 });

@@ -15,6 +15,12 @@ namespace {
 
 constexpr const char* webview_key = "trellis-webview";
 
+// WebKit hands its own work to the main thread (the requests of the page, among them the calls of
+// the bridge) at G_PRIORITY_HIGH_IDLE. At the same priority, answers that arrived meanwhile are
+// settled in the same pass of the loop as the engine's pending work instead of each taking a pass
+// of its own ahead of it; input (G_PRIORITY_DEFAULT) still comes first and drawing after.
+constexpr int main_queue_priority = G_PRIORITY_HIGH_IDLE;
+
 bool desktop_asks_for_dark() {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return false;
@@ -37,14 +43,19 @@ WebKitWebView* active_webview(GtkApplication* app) {
 }  // namespace
 
 void MainQueue::post(std::move_only_function<void()> work) {
-  std::scoped_lock lock(mutex_);
-  items_.push_back(std::move(work));
-  if (scheduled_) return;
-  scheduled_ = true;
+  {
+    std::scoped_lock lock(mutex_);
+    items_.push_back(std::move(work));
+    if (scheduled_) return;
+    scheduled_ = true;
+  }
+  // Outside the lock: adding the source wakes the main loop, whose drain would otherwise find the
+  // queue still locked by this thread. Until the source runs, `scheduled_` keeps other posts from
+  // adding a second one.
   auto* self = new std::shared_ptr<MainQueue>(shared_from_this());
   // Written here, on any thread; read by `drain` on the main thread before it takes the lock.
   release_to_main_loop(self);
-  g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, self,
+  g_idle_add_full(main_queue_priority, &MainQueue::drain, self,
                   [](gpointer data) { delete static_cast<std::shared_ptr<MainQueue>*>(data); });
 }
 

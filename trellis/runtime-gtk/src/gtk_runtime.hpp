@@ -17,9 +17,9 @@
 
 namespace trellis::gtk {
 
-// Work for the main thread, run in the order posted: one idle source at default priority drains
-// it, the same source g_main_context_invoke would add from another thread, but also queued (not
-// run at once) when posted on the main thread itself.
+// Work for the main thread, run in the order posted: one idle source drains what has been posted
+// when it runs, at the priority of the engine's own work for the main thread. Also queued (not run
+// at once) when posted on the main thread itself.
 class MainQueue : public std::enable_shared_from_this<MainQueue> {
  public:
   void post(std::move_only_function<void()> work);

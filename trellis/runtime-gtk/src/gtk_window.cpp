@@ -92,7 +92,11 @@ std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create
 }
 
 GtkWindowBackend::GtkWindowBackend(GtkRuntime& runtime, WindowRequest request)
-    : runtime_(runtime), request_(std::move(request)), theme_set_(request_.settings.theme) {}
+    : runtime_(runtime),
+      request_(std::move(request)),
+      ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.invoke,
+                       &runtime_}),
+      theme_set_(request_.settings.theme) {}
 
 GtkWindowBackend::~GtkWindowBackend() {
   signals_.clear();
@@ -516,9 +520,7 @@ std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
 
 void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
   const char* uri = webkit_web_view_get_uri(webview_.get());
-  handle_ipc_request(request, uri ? uri : "",
-                     IpcEndpoint{request_.settings.label, request_.settings.label,
-                                 request_.hooks.invoke, &runtime_});
+  ipc_.handle(request, uri ? uri : "");
 }
 
 void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {

@@ -10,6 +10,7 @@
 
 #include <libsoup/soup.h>
 
+#include "ipc_scheme.hpp"
 #include "signal_connection.hpp"
 #include "trellis/glib/holders.hpp"
 #include "trellis/window.hpp"
@@ -63,6 +64,7 @@ class GtkWindowBackend final : public WindowBackend,
   glib::ObjectPtr<GtkWindow> window_;
   glib::ObjectPtr<WebKitWebView> webview_;
   glib::ObjectPtr<SoupSession> development_session_;  // made at the first request for it
+  IpcScheme ipc_;
   bool destroyed_ = false;
   bool devtools_open_ = false;
   std::optional<Theme> theme_set_;

@@ -6,8 +6,8 @@
 
 namespace trellis::gtk {
 
-IpcReply reply_of(const InvokeResponse& response) {
-  return {response.ok ? 200 : 400, response.json};
+IpcReply reply_of(InvokeResponse response) {
+  return {response.ok ? 200 : 400, std::move(response.json)};
 }
 
 IpcReply refusal(int status, std::string_view text) {

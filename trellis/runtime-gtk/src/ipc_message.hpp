@@ -16,7 +16,7 @@ struct IpcReply {
 };
 
 // The answer of a settled call: 200 with the answer's JSON, or 400 with the error's JSON value.
-IpcReply reply_of(const InvokeResponse& response);
+IpcReply reply_of(InvokeResponse response);
 // A refusal of the transport (not a command's answer): the status with the text as a JSON string.
 IpcReply refusal(int status, std::string_view text);
 

@@ -19,14 +19,12 @@ struct PendingCall {
   std::string origin;
 };
 
-void finish_call(PendingCall& call, const IpcReply& reply) {
+void finish_call(PendingCall& call, IpcReply reply) {
   auto request = std::move(call.request);
   if (!request) return;
-  finish_scheme_request(request.get(),
-                        SchemeResponse{reply.status,
-                                       "application/json",
-                                       reply.json,
-                                       {{"Access-Control-Allow-Origin", call.origin}}});
+  SchemeResponse response{reply.status, "application/json", std::move(reply.json), {}};
+  response.headers.emplace_back("Access-Control-Allow-Origin", std::move(call.origin));
+  finish_scheme_request(request.get(), std::move(response));
 }
 
 struct BodyRead {
@@ -35,7 +33,7 @@ struct BodyRead {
   std::string body;
   std::string media_type;
   InvokeRequest invoke;
-  IpcEndpoint endpoint;
+  std::shared_ptr<const IpcEndpoint> endpoint;
 };
 
 void dispatch_call(std::unique_ptr<BodyRead> read) {
@@ -45,16 +43,17 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
     return;
   }
   read->invoke.payload = std::move(*payload);
-  Runtime* runtime = read->endpoint.runtime;
+  Runtime* runtime = read->endpoint->runtime;
   Responder reply([call = read->call, runtime](InvokeResponse response) {
     if (runtime->on_main_thread()) {
-      finish_call(*call, reply_of(response));
+      finish_call(*call, reply_of(std::move(response)));
       return;
     }
-    runtime->post_to_main(
-        [call, response = std::move(response)] { finish_call(*call, reply_of(response)); });
+    runtime->post_to_main([call, response = std::move(response)]() mutable {
+      finish_call(*call, reply_of(std::move(response)));
+    });
   });
-  read->endpoint.invoke(std::move(read->invoke), std::move(reply));
+  read->endpoint->invoke(std::move(read->invoke), std::move(reply));
 }
 
 bool append_checked(BodyRead& read, const char* data, std::size_t size) {
@@ -138,13 +137,27 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
 
 }  // namespace
 
-void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webview_uri,
-                        const IpcEndpoint& endpoint) {
+IpcScheme::IpcScheme(IpcEndpoint endpoint)
+    : endpoint_(std::make_shared<const IpcEndpoint>(std::move(endpoint))) {}
+
+std::expected<PageOrigin, std::string> CallOriginReader::read(
+    std::optional<std::string_view> origin_header, std::string_view webview_uri) {
+  if (origin_header && last_ && last_->origin_header == *origin_header &&
+      last_->webview_uri == webview_uri) {
+    return last_->origin;
+  }
+  auto origin = call_origin(origin_header, webview_uri);
+  // Only an accepted origin is kept; it has a header.
+  if (origin) last_ = Last{std::string(*origin_header), std::string(webview_uri), *origin};
+  return origin;
+}
+
+void IpcScheme::handle(WebKitURISchemeRequest* request, std::string_view webview_uri) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* method_text = webkit_uri_scheme_request_get_http_method(request);
   const std::string_view method = method_text ? method_text : "GET";
   const auto origin_header = header(headers, "Origin");
-  auto origin = call_origin(origin_header, webview_uri);
+  auto origin = origins_.read(origin_header, webview_uri);
 
   auto call = std::make_shared<PendingCall>(
       PendingCall{glib::ObjectPtr<WebKitURISchemeRequest>::retain(request),
@@ -186,9 +199,9 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webv
   const char* media_type =
       headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   read->media_type = media_type ? media_type : "application/json";
-  read->invoke = InvokeRequest{std::move(*key), endpoint.window_label, endpoint.webview_label,
+  read->invoke = InvokeRequest{std::move(*key), endpoint_->window_label, endpoint_->webview_label,
                                std::move(*origin), Json()};
-  read->endpoint = endpoint;
+  read->endpoint = endpoint_;
   read_body(std::move(read));
 }
 

@@ -2,8 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <expected>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "trellis/bridge.hpp"
 #include "trellis/runtime.hpp"
@@ -18,9 +22,36 @@ struct IpcEndpoint {
   Runtime* runtime = nullptr;  // settles answers on its main thread
 };
 
-// Answers one request of the ipc scheme exactly once: a call (POST), a CORS preflight (OPTIONS) or
-// a refusal. `webview_uri` is the calling web view's current URI. Called on the main thread.
-void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& webview_uri,
-                        const IpcEndpoint& endpoint);
+// The origins of one web view's calls, as call_origin gives them from the request's Origin header
+// and the web view's URI. The last one is kept with the two texts it was made from: a page calls
+// again and again from one address, and comparing the texts costs less than reading the URI again.
+class CallOriginReader {
+ public:
+  std::expected<PageOrigin, std::string> read(std::optional<std::string_view> origin_header,
+                                              std::string_view webview_uri);
+
+ private:
+  struct Last {
+    std::string origin_header;
+    std::string webview_uri;
+    PageOrigin origin;
+  };
+  std::optional<Last> last_;
+};
+
+// The ipc scheme of one web view. Made once with the web view; used on the main thread.
+class IpcScheme {
+ public:
+  explicit IpcScheme(IpcEndpoint endpoint);
+
+  // Answers one request exactly once: a call (POST), a CORS preflight (OPTIONS) or a refusal.
+  // `webview_uri` is the calling web view's current URI.
+  void handle(WebKitURISchemeRequest* request, std::string_view webview_uri);
+
+ private:
+  // Shared with the calls whose body is still being read or whose answer is still to come.
+  std::shared_ptr<const IpcEndpoint> endpoint_;
+  CallOriginReader origins_;
+};
 
 }  // namespace trellis::gtk

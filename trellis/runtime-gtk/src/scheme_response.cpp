@@ -32,15 +32,20 @@ const char* reason_phrase(int status) {
 
 }  // namespace
 
-void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response) {
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
   // A fault's answer may come after the request was answered; WebKit must see one finish only.
   if (g_object_get_data(G_OBJECT(request), finished_key)) return;
   g_object_set_data(G_OBJECT(request), finished_key, GINT_TO_POINTER(1));
-  glib::BytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+  const auto size = static_cast<gint64>(response.body.size());
+  // The bytes keep the text alive until the engine has read it.
+  auto* body = new std::string(std::move(response.body));
+  glib::BytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
+      body));
   auto stream =
       glib::ObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto answer = glib::ObjectPtr<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
+      webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status),
                                         reason_phrase(response.status));
   if (!response.content_type.empty()) {

@@ -16,7 +16,7 @@ struct SchemeResponse {
 };
 
 // Finishes a request of one of the framework's schemes with the response, unless it was finished
-// already. Main thread.
-void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response);
+// already. The body is handed to the engine as it is, without a copy. Main thread.
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response);
 
 }  // namespace trellis::gtk

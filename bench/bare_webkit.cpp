@@ -1,19 +1,25 @@
 // The baseline of the web-view benchmarks: a bare WebKitGTK program that does the same work as the
 // shell with nothing of the framework: one window, one web view, a custom scheme that answers each
-// POST with a fixed JSON value, either at once inside the engine's callback or, as the shell's
-// command tasks do, from a later pass of the main loop.
-//   bare-webkit [--answer-later] URL
+// POST with a fixed JSON value: at once inside the engine's callback; from a later pass of the main
+// loop; or, with the two thread hops the shell's command tasks make, from a worker thread that
+// hands the answer back to the main loop.
+//   bare-webkit [--answer-later | --answer-from-thread] URL
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 bool answer_later = false;
+bool answer_from_thread = false;
 
 void answer(WebKitURISchemeRequest* request, int status, const char* body) {
   SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -35,6 +41,48 @@ void answer(WebKitURISchemeRequest* request, int status, const char* body) {
   g_object_unref(stream);
 }
 
+// Answers a held request from a later pass of the main loop; callable from any thread.
+void answer_on_main_loop(WebKitURISchemeRequest* request) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* r = static_cast<WebKitURISchemeRequest*>(data);
+        answer(r, 200, R"({"active":false})");
+        g_object_unref(r);
+        return G_SOURCE_REMOVE;
+      },
+      request, nullptr);
+}
+
+// One thread that takes each request from the main thread and hands its answer back.
+class Worker {
+ public:
+  Worker() : thread_([this] { run(); }) { thread_.detach(); }
+  void post(WebKitURISchemeRequest* request) {
+    {
+      std::scoped_lock lock(mutex_);
+      queue_.push_back(request);
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return !queue_.empty(); });
+      WebKitURISchemeRequest* request = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      answer_on_main_loop(request);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<WebKitURISchemeRequest*> queue_;
+  std::thread thread_;
+};
+
 void on_request(WebKitURISchemeRequest* request, gpointer) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (method && g_str_equal(method, "OPTIONS")) {
@@ -51,16 +99,12 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(body);
   }
   if (answer_later) {
-    g_object_ref(request);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* r = static_cast<WebKitURISchemeRequest*>(data);
-          answer(r, 200, R"({"active":false})");
-          g_object_unref(r);
-          return G_SOURCE_REMOVE;
-        },
-        request, nullptr);
+    answer_on_main_loop(static_cast<WebKitURISchemeRequest*>(g_object_ref(request)));
+    return;
+  }
+  if (answer_from_thread) {
+    static Worker worker;
+    worker.post(static_cast<WebKitURISchemeRequest*>(g_object_ref(request)));
     return;
   }
   answer(request, 200, R"({"active":false})");
@@ -70,8 +114,9 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
 
 int main(int argc, char** argv) {
   answer_later = argc == 3 && std::string_view(argv[1]) == "--answer-later";
-  if (argc != 2 && !answer_later) {
-    std::fprintf(stderr, "usage: bare-webkit [--answer-later] URL\n");
+  answer_from_thread = argc == 3 && std::string_view(argv[1]) == "--answer-from-thread";
+  if (argc != 2 && !answer_later && !answer_from_thread) {
+    std::fprintf(stderr, "usage: bare-webkit [--answer-later | --answer-from-thread] URL\n");
     return 2;
   }
   gtk_init(&argc, &argv);

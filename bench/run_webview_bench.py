@@ -173,6 +173,7 @@ def main():
     programs = {
         "bare": ([args.bare, args.origin + "/bare"], ["bare-webkit", "WebKit"]),
         "bare-later": ([args.bare, "--answer-later", args.origin + "/bare"], ["bare-webkit", "WebKit"]),
+        "bare-thread": ([args.bare, "--answer-from-thread", args.origin + "/bare"], ["bare-webkit", "WebKit"]),
         "shell": ([args.shell], [os.path.basename(args.shell)[:15], "WebKit"]),
     }
     runs = {name: [] for name in programs}
@@ -195,11 +196,11 @@ def main():
     print(f"\nmedians over {args.rounds} alternating rounds (spread: lowest-highest round); "
           f"{args.sequential} calls with one in flight, each timed{'' if args.block == 1 else f' in blocks of {args.block}'}; "
           f"{args.concurrent} calls per throughput run\n")
-    names = ("bare", "bare-later", "shell")
-    print(f"{'metric':36} {'bare':>10} {'bare-later':>11} {'shell':>10} {'shell/bare':>11} {'shell/later':>12}"
-          f"   {'spread bare':>19} {'spread shell':>19}")
+    names = ("bare", "bare-later", "bare-thread", "shell")
+    print(f"{'metric':36} {'bare':>10} {'bare-later':>11} {'bare-thread':>11} {'shell':>10} {'shell/bare':>11}"
+          f" {'shell/later':>12} {'shell/thread':>12}   {'spread bare':>19} {'spread shell':>19}")
     for label, key, higher_is_better in metrics:
-        bare, later, shell = (statistics.median(r[key] for r in runs[name]) for name in names)
+        bare, later, thread, shell = (statistics.median(r[key] for r in runs[name]) for name in names)
 
         # A ratio above 1 says the shell is worse by that factor, whichever way the metric runs. It is
         # taken round by round, between runs made one after the other, and the median of those is
@@ -208,10 +209,12 @@ def main():
             pairs = zip(runs["shell"], runs[base_name])
             return statistics.median(b[key] / s[key] if higher_is_better else s[key] / b[key] for s, b in pairs)
 
-        print(f"{label:36} {bare:10.3f} {later:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x {ratio('bare-later'):11.2f}x"
+        print(f"{label:36} {bare:10.3f} {later:11.3f} {thread:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x"
+              f" {ratio('bare-later'):11.2f}x {ratio('bare-thread'):11.2f}x"
               f"   {spread([r[key] for r in runs['bare']]):>19} {spread([r[key] for r in runs['shell']]):>19}")
     print("\nbare: answers inside the engine's scheme callback (the baseline); bare-later: answers from the next"
-          " pass of the\nmain loop. Ratios (median over the rounds of each round's ratio): how many times the bare"
+          " pass of the\nmain loop; bare-thread: hands each call to a worker thread, which hands the answer back"
+          " to the main loop\n(the two hops of a command task). Ratios (median over the rounds of each round's ratio): how many times the bare"
           " program's cost\nthe shell pays (for calls per second, the bare rate over the shell's), so 1.00x is a tie"
           " and above it the\nshell is slower.")
     return 0

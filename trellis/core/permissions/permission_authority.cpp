@@ -42,8 +42,11 @@ bool CallOrigin::admits(const PageOrigin& page) const {
 
 bool AllowedCommand::matches(std::string_view window, std::string_view webview,
                              const PageOrigin& page) const {
-  return origin.admits(page) &&
-         (any_matches(webview_patterns, webview) || any_matches(window_patterns, window));
+  return origin.admits(page) && admits_labels(window, webview);
+}
+
+bool AllowedCommand::admits_labels(std::string_view window, std::string_view webview) const {
+  return any_matches(webview_patterns, webview) || any_matches(window_patterns, window);
 }
 
 // The record, and what is made of it once so that a call costs one look-up by key and the
@@ -163,11 +166,10 @@ std::expected<AdmittingEntries, std::string> PermissionAuthority::resolve_access
   const std::uint64_t accepted = request.origin.is_local() || plan.remembered == 0
                                      ? 0
                                      : tables.accepted_by(request.origin.url, plan.remembered);
+  // As `AllowedCommand::matches`, with the origin decided from the kept outcomes.
   const auto admits = [&](std::size_t i) {
-    const AllowedCommand& entry = entries[i];
     return tables.origin_admits(plan.patterns[i], accepted, request.origin) &&
-           (any_matches(entry.webview_patterns, request.webview_label) ||
-            any_matches(entry.window_patterns, request.window_label));
+           entries[i].admits_labels(request.window_label, request.webview_label);
   };
 
   if (entries.size() <= AdmittingEntries::chosen_width) {

@@ -54,9 +54,10 @@ struct AllowedCommand {
   std::vector<LabelPattern> webview_patterns;
   std::optional<std::uint64_t> scope_id;
 
-  // The origin admits the page, and a web-view pattern matches the web view or a window pattern
-  // the window.
+  // The origin admits the page, and the labels are admitted.
   bool matches(std::string_view window, std::string_view webview, const PageOrigin& page) const;
+  // A web-view pattern matches the web view or a window pattern the window.
+  bool admits_labels(std::string_view window, std::string_view webview) const;
 };
 
 // The allow-list entries that admitted one call, in list order. The permission set never changes

@@ -15,6 +15,8 @@ namespace {
 
 using Task = std::move_only_function<void()>;
 
+using Clock = std::chrono::steady_clock;
+
 // How long a worker that ran out of tasks keeps looking for the next one before it sleeps: a call
 // that follows within this window starts without waking a thread, and its caller makes no system
 // call to post it.
@@ -26,9 +28,14 @@ constexpr unsigned max_spinning = 1;
 }  // namespace
 
 // One queue for every worker. A worker sleeps only after a short spin, and a task posted while
-// one spins wakes nobody. At most one wake-up is under way at a time: the worker it wakes, once
-// it has taken a task, wakes the next sleeper if tasks are left and nobody looks for them. A burst
-// of calls thus costs its poster (the main thread) one wake-up, not one per call.
+// one spins wakes nobody. The spin is made only while it pays, that is while tasks come in quick
+// succession: a spin that ends without work turns spinning off, and a task that comes within the
+// spin window of a worker going to sleep turns it on again. A spin that finds nothing is worse than
+// wasted: the thread the last task answered (the main thread) is woken on the core the worker
+// spins on, and waits there until the spin ends. At most one wake-up is under way at a time: the
+// worker it wakes, once it has taken a task, wakes the next sleeper if tasks are left and nobody
+// looks for them. A burst of calls thus costs its poster (the main thread) one wake-up, not one per
+// call.
 struct AsyncRuntime::Pool {
   explicit Pool(unsigned threads) {
     workers.reserve(threads);
@@ -45,6 +52,8 @@ struct AsyncRuntime::Pool {
       queue.push_back(std::move(task));
       queued.store(queue.size(), std::memory_order_release);
       wake = claim_wake_up();
+      // A worker spinning now would have taken this task without being woken.
+      if (wake) spin_pays.store(Clock::now() - last_sleep < idle_spin, std::memory_order_relaxed);
     }
     if (wake) work_ready.notify_one();
   }
@@ -66,6 +75,7 @@ struct AsyncRuntime::Pool {
     std::unique_lock lock(mutex);
     while (queue.empty()) {
       if (draining.load() && running.load() == 0) return {};
+      last_sleep = Clock::now();
       ++sleeping;
       work_ready.wait(lock);
       --sleeping;
@@ -90,12 +100,16 @@ struct AsyncRuntime::Pool {
   }
 
   void spin_for_work() {
+    if (!spin_pays.load(std::memory_order_relaxed)) return;
     if (spinning.fetch_add(1) >= max_spinning) {
       spinning.fetch_sub(1);
       return;
     }
-    spin_until([this] { return queued.load(std::memory_order_acquire) > 0 || draining.load(); },
-               idle_spin);
+    if (!spin_until(
+            [this] { return queued.load(std::memory_order_acquire) > 0 || draining.load(); },
+            idle_spin)) {
+      spin_pays.store(false, std::memory_order_relaxed);
+    }
     spinning.fetch_sub(1);
   }
 
@@ -123,8 +137,10 @@ struct AsyncRuntime::Pool {
   std::atomic<unsigned> spinning{0};
   std::atomic<unsigned> running{0};  // tasks taken and not yet finished
   std::atomic<bool> draining{false};
-  unsigned sleeping = 0;  // workers blocked on work_ready
-  unsigned waking = 0;    // sleepers woken that have not yet taken the lock
+  std::atomic<bool> spin_pays{true};  // whether an idle worker spins before it sleeps
+  Clock::time_point last_sleep;       // when a worker last went to sleep
+  unsigned sleeping = 0;              // workers blocked on work_ready
+  unsigned waking = 0;                // sleepers woken that have not yet taken the lock
   bool stopped = false;
   std::vector<std::thread> workers;
 };

@@ -82,18 +82,24 @@ TEST(AsyncRuntime, ATaskSpawnedAfterJoinIsDroppedUnrun) {
   runtime.join();
 }
 
-// Workers that have gone to sleep wake for a single late task, again and again: no post is lost
-// between a worker's last look at the queue and its sleep.
-TEST(AsyncRuntime, SleepingWorkersWakeForEachLateTask) {
+// Workers wake for every task whether tasks come far apart (the workers stop spinning and sleep)
+// or one right after the other (they spin again): no post is lost between a worker's last look at
+// the queue and its sleep, nor while spinning turns off and on.
+TEST(AsyncRuntime, WorkersTakeEveryTaskWhetherTasksComeLateOrBackToBack) {
   AsyncRuntime runtime(3);
+  const auto run_one = [&runtime] {
+    std::promise<void> done;
+    auto finished = done.get_future();
+    runtime.spawn([&done] { done.set_value(); });
+    return finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  };
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     // Long enough for the workers to give up spinning and sleep; the outcome does not depend on it.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::promise<void> done;
-    auto finished = done.get_future();
-    runtime.spawn([&done] { done.set_value(); });
-    ASSERT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(run_one()) << "a late task";
+    // Each posted as soon as the one before it ran, as calls with one in flight are.
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(run_one()) << "back-to-back task " << i;
   }
 }
 

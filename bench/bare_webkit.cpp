@@ -41,10 +41,11 @@ void answer(WebKitURISchemeRequest* request, int status, const char* body) {
   g_object_unref(stream);
 }
 
-// Answers a held request from a later pass of the main loop; callable from any thread.
+// Answers a held request from a later pass of the main loop; callable from any thread. At the
+// priority the shell settles its answers at: the one the engine gives its own main-thread work.
 void answer_on_main_loop(WebKitURISchemeRequest* request) {
   g_idle_add_full(
-      G_PRIORITY_DEFAULT,
+      G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
         auto* r = static_cast<WebKitURISchemeRequest*>(data);
         answer(r, 200, R"({"active":false})");

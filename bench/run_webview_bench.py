@@ -4,7 +4,13 @@ both with their ratio: the round trip of one command call (median and p99 of tho
 in flight), calls per second with 64 and with 1,000 in flight, the time from process start to the
 page's load, and the resident memory of the program's processes (UI, web and network processes)
 after the load. Every figure is the median over the rounds; the spread over the rounds is printed
-beside it. Nothing here passes or fails on a time: it prints what it measured."""
+beside it. Nothing here passes or fails on a time: it prints what it measured.
+
+With --stages (root, and perf from linux-perf), each program is traced while the calls with one
+in flight run: perf's probes on the engine's entry points for a scheme request (its method read,
+where every program's handler begins, and its finish) split each round trip into the time in the
+program (callback to finish) and the rest (from the finish until the page's next call reaches the
+program: the engine's processes delivering the answer and sending the next request)."""
 
 import argparse
 import http.server
@@ -26,13 +32,17 @@ class State:
     def __init__(self, params):
         self.cond = threading.Condition()
         self.reports = {}
-        self.go = False
+        self.released = set()
         self.params = params
 
     def reset(self):
         with self.cond:
             self.reports = {}
-            self.go = False
+            self.released = set()
+
+    def release(self, *steps):
+        with self.cond:
+            self.released.update(steps)
 
     def wait(self, name, timeout):
         deadline = time.monotonic() + timeout
@@ -72,8 +82,9 @@ def serve(port, state):
             elif path == "/params":
                 self.send(200, json.dumps(state.params).encode(), "application/json")
             elif path == "/proceed":
+                step = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("step", [""])[0]
                 with state.cond:
-                    self.send(200 if state.go else 204)
+                    self.send(200 if step in state.released else 204)
             else:
                 self.send(404)
 
@@ -125,7 +136,55 @@ def resident_kib(root, names):
     return total
 
 
-def run_once(command, state, env, names):
+PROBES = ("webkit_uri_scheme_request_get_http_method", "webkit_uri_scheme_request_finish_with_response")
+
+
+def add_probes(bare):
+    """Probes on the engine's scheme-request entry points; returns the events, or None (with why)."""
+    library = next((line.split("=>")[1].split()[0] for line in
+                    subprocess.run(["ldd", bare], capture_output=True, text=True).stdout.splitlines()
+                    if "libwebkit2gtk" in line and "=>" in line), None)
+    if not library:
+        return None, "the engine's library was not found"
+    events = []
+    for function in PROBES:
+        event = "corvane_bench:" + function[len("webkit_uri_scheme_request_"):]
+        subprocess.run(["perf", "probe", "-q", "-d", event], capture_output=True)
+        added = subprocess.run(["perf", "probe", "-q", "-x", library, "-a", f"{event}={function}"],
+                               capture_output=True, text=True)
+        if added.returncode != 0:
+            return None, added.stderr.strip() or "perf probe failed"
+        events.append(event)
+    return events, None
+
+
+def remove_probes():
+    subprocess.run(["perf", "probe", "-q", "-d", "corvane_bench:*"], capture_output=True)
+
+
+def stages_of(trace):
+    """Median microseconds from each call's callback to its finish, and from the finish to the next
+    callback, from `perf script` lines of the two probes."""
+    in_program, after_finish = [], []
+    began = finished = None
+    for line in trace.splitlines():
+        fields = line.split()
+        if len(fields) < 2:
+            continue
+        time_s, event = float(fields[0].rstrip(":")), fields[1]
+        if "get_http_method" in event:
+            if finished is not None:
+                after_finish.append((time_s - finished) * 1e6)
+            began, finished = time_s, None
+        elif began is not None and finished is None:
+            finished = time_s
+            in_program.append((time_s - began) * 1e6)
+    if not in_program or not after_finish:
+        return {}
+    return {"in_program_us": statistics.median(in_program), "after_finish_us": statistics.median(after_finish)}
+
+
+def run_once(command, state, env, names, probes=None):
     state.reset()
     home = tempfile.mkdtemp(prefix="corvane-bench-")
     run_env = dict(env, XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
@@ -137,14 +196,37 @@ def run_once(command, state, env, names):
         loaded = state.wait("loaded", 60) / 1000.0
         time.sleep(1.0)
         memory = resident_kib(proc.pid, names)
-        with state.cond:
-            state.go = True
+        stages = {}
+        if probes:
+            state.release("calls")
+            state.wait("sequential", 60)
+            program = next(pid for pid in descendants(proc.pid) if comm_of(pid).startswith(names[0]))
+            data = os.path.join(home, "stages.data")
+            tracer = subprocess.Popen(["perf", "record", "-q", "-o", data, *sum((["-e", e] for e in probes), []),
+                                       "-p", str(program)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)  # until perf is attached
+            state.release("sequential")
+            state.wait("sequential_done", 300)
+            tracer.send_signal(signal.SIGINT)
+            tracer.wait(30)
+            stages = stages_of(subprocess.run(["perf", "script", "-i", data, "-F", "time,event"],
+                                              capture_output=True, text=True).stdout)
+        else:
+            state.release("calls", "sequential")
         results = state.wait("results", 300)
-        return {"startup_ms": (loaded - started) * 1000, "resident_mib": memory / 1024, **results}
+        return {"startup_ms": (loaded - started) * 1000, "resident_mib": memory / 1024, **stages, **results}
     finally:
         os.killpg(proc.pid, signal.SIGTERM)
         proc.wait(10)
         subprocess.run(["rm", "-rf", home])
+
+
+def comm_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
 
 
 def spread(values):
@@ -163,7 +245,14 @@ def main():
     parser.add_argument("--key", default="plugin:audio-session|begin_playback",
                         help="the command the shell's page calls")
     parser.add_argument("--block", type=int, default=1, help="sequential calls per timed sample")
+    parser.add_argument("--stages", action="store_true",
+                        help="trace each program's calls with one in flight (root and perf needed)")
     args = parser.parse_args()
+    probes = None
+    if args.stages:
+        probes, why = add_probes(args.bare)
+        if not probes:
+            print(f"no stage breakdown: {why}", flush=True)
 
     state = State({"sequential": args.sequential, "concurrent": args.concurrent, "in_flight": args.in_flight,
                    "block": args.block, "key": args.key})
@@ -182,10 +271,12 @@ def main():
         order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
         for name in order:
             command, names = programs[name]
-            result = run_once(command, state, env, names)
+            result = run_once(command, state, env, names, probes)
             runs[name].append(result)
             print(f"round {round_number + 1} {name}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items()), flush=True)
     server.shutdown()
+    if probes:
+        remove_probes()
 
     if not all(r.get("clock_isolated") for rs in runs.values() for r in rs):
         print("\nwarning: the page was not cross-origin isolated; its clock ticked in whole milliseconds")
@@ -193,11 +284,14 @@ def main():
     metrics += [(f"calls per second, {n} in flight", f"calls_per_second_{n}", True) for n in args.in_flight]
     metrics += [("start to load finished (ms)", "startup_ms", False),
                 ("resident memory after load (MiB)", "resident_mib", False)]
+    if all("in_program_us" in r for rs in runs.values() for r in rs):
+        metrics += [("in the program: callback to finish (us)", "in_program_us", False),
+                    ("after it: finish to next call (us)", "after_finish_us", False)]
     print(f"\nmedians over {args.rounds} alternating rounds (spread: lowest-highest round); "
           f"{args.sequential} calls with one in flight, each timed{'' if args.block == 1 else f' in blocks of {args.block}'}; "
           f"{args.concurrent} calls per throughput run\n")
     names = ("bare", "bare-later", "bare-thread", "shell")
-    print(f"{'metric':36} {'bare':>10} {'bare-later':>11} {'bare-thread':>11} {'shell':>10} {'shell/bare':>11}"
+    print(f"{'metric':40} {'bare':>10} {'bare-later':>11} {'bare-thread':>11} {'shell':>10} {'shell/bare':>11}"
           f" {'shell/later':>12} {'shell/thread':>12}   {'spread bare':>19} {'spread shell':>19}")
     for label, key, higher_is_better in metrics:
         bare, later, thread, shell = (statistics.median(r[key] for r in runs[name]) for name in names)
@@ -209,7 +303,7 @@ def main():
             pairs = zip(runs["shell"], runs[base_name])
             return statistics.median(b[key] / s[key] if higher_is_better else s[key] / b[key] for s, b in pairs)
 
-        print(f"{label:36} {bare:10.3f} {later:11.3f} {thread:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x"
+        print(f"{label:40} {bare:10.3f} {later:11.3f} {thread:11.3f} {shell:10.3f} {ratio('bare'):10.2f}x"
               f" {ratio('bare-later'):11.2f}x {ratio('bare-thread'):11.2f}x"
               f"   {spread([r[key] for r in runs['bare']]):>19} {spread([r[key] for r in runs['shell']]):>19}")
     print("\nbare: answers inside the engine's scheme callback (the baseline); bare-later: answers from the next"

@@ -46,12 +46,16 @@ window.addEventListener("load", async () => {
     for (let i = 0; i < 300; ++i) await checkedCall();
 
     // One call in flight. Each sample is the mean of a block of calls (a block of one: each call).
+    // The harness may trace the program while these run; it says when it is ready.
+    await report("sequential", 1);
+    await proceed("sequential");
     const latencies = [];
     for (let i = 0; i < params.sequential / params.block; ++i) {
       const start = performance.now();
       for (let j = 0; j < params.block; ++j) await checkedCall();
       latencies.push((performance.now() - start) / params.block);
     }
+    await report("sequential_done", 1);
     latencies.sort((a, b) => a - b);
     const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
     const results = { median_ms: at(0.5), p99_ms: at(0.99), clock_isolated: self.crossOriginIsolated ? 1 : 0 };

@@ -122,11 +122,10 @@ def resident_kib(root, names):
     """VmRSS of the program's own processes and its WebKit helpers under `root`."""
     total = 0
     for pid in descendants(root):
+        comm = comm_of(pid)
+        if not any(comm.startswith(n) for n in names):
+            continue
         try:
-            with open(f"/proc/{pid}/comm") as f:
-                comm = f.read().strip()
-            if not any(comm.startswith(n) for n in names):
-                continue
             with open(f"/proc/{pid}/status") as f:
                 for line in f:
                     if line.startswith("VmRSS:"):

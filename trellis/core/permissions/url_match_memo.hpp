@@ -49,6 +49,8 @@ class UrlMatchMemo {
   };
 
   static std::size_t hash_of(std::string_view url);
+  // The way that holds `url`, marked as used now; the set's lock is held.
+  static Way* way_of(Set& set, std::size_t hash, std::string_view url);
   Set& set_of(std::size_t hash) const { return sets_[hash % set_count]; }
 
   // Written under each set's lock by calls that only read the permission set.

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* finished_key = "trellis-finished";
 
-const char* reason_phrase(int status) {
+const char* usual_reason_phrase(int status) {
   switch (status) {
     case 200:
       return "OK";
@@ -32,7 +32,8 @@ const char* reason_phrase(int status) {
 
 }  // namespace
 
-void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response,
+                           std::string_view reason_phrase) {
   // A fault's answer may come after the request was answered; WebKit must see one finish only.
   if (g_object_get_data(G_OBJECT(request), finished_key)) return;
   g_object_set_data(G_OBJECT(request), finished_key, GINT_TO_POINTER(1));
@@ -46,8 +47,10 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
       glib::ObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto answer = glib::ObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), size));
+  const std::string phrase(reason_phrase.empty() ? usual_reason_phrase(response.status)
+                                                 : reason_phrase);
   webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status),
-                                        reason_phrase(response.status));
+                                        phrase.c_str());
   if (!response.content_type.empty()) {
     webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
   }

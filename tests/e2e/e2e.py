@@ -578,6 +578,19 @@ def window_menu_items(program):
     return [item for section in window_menu[(group, menu)] for item in window_menu[section[":section"]]]
 
 
+def bar_actions(program):
+    """Every item of the bar as (submenu, label, action), in the order shown."""
+    bar = menus(program, [0])[(0, 0)]
+    found = []
+    for submenu in bar:
+        group, menu = submenu[":submenu"]
+        inner = menus(program, [group])
+        for section in inner[(group, menu)]:
+            found += [(submenu["label"], item["label"], item.get("action"))
+                      for item in inner[section[":section"]]]
+    return found
+
+
 def scenario_menu(checks, reports, display, artifacts, program):
     window = find_window(display)
     first = reports.wait("ready-1")
@@ -626,6 +639,18 @@ def scenario_menu(checks, reports, display, artifacts, program):
     checks.expect("reloaded while minimized", reports.wait("ready-3")["hash"], "#/settings")
     time.sleep(0.5)
     checks.expect("still minimized after reload", map_state(display, window), "IsUnMapped")
+
+    # Only the two custom items are bound to actions that send menu events; every standard item
+    # is bound to one of the runtime's native actions and brings no event to the listener.
+    actions = bar_actions(program)
+    checks.expect("items that reach the listener",
+                  [(menu, label, action) for menu, label, action in actions if action.startswith("app.trellis-item-")],
+                  [("Corvane", "Settings\u2026", "app." + SETTINGS_ACTION), ("View", "Reload", "app." + RELOAD_ACTION)])
+    checks.expect("standard items act natively",
+                  [label for menu, label, action in actions if not action.startswith("app.trellis-item-")],
+                  ["About Corvane", "Services", "Hide Corvane", "Hide Others", "Show All", "Quit Corvane",
+                   "Undo", "Redo", "Cut", "Copy", "Paste", "Select All", "Enter Full Screen",
+                   "Minimize", "Zoom", "Close Window", "Corvane"])
 
     # The Window submenu of the bar lists the open window under its title; its item presents it.
     items = window_menu_items(program)

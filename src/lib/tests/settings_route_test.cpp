@@ -14,13 +14,27 @@ namespace {
 using trellis::headless::Call;
 using trellis::headless::json_payload;
 
+using Operation = trellis::headless::HeadlessWindow::Operation;
+
 // The shell on the headless runtime, its page listening for "corvane://settings" with the
-// callback 7; operations() gives what the runtime carried out since the last look.
+// callback 7; operations() gives what the runtime carried out since the last look, heard_ the ids
+// of the menu events that reached the application's listeners (a recorder listens after the
+// shell's listener).
 class SettingsRoute : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+
+  // A fresh application, in place of the one before.
+  void start() {
+    app_.reset();
+    seen_ = 0;
+    heard_.clear();
+    auto builder = assemble_builder();
+    builder.on_menu_event([this](const trellis::AppHandle&, const trellis::MenuEvent& event) {
+      heard_.push_back(event.id);
+    });
     auto started =
-        trellis::headless::HeadlessApp::start(assemble_builder(), build_context_on_thread());
+        trellis::headless::HeadlessApp::start(std::move(builder), build_context_on_thread());
     ASSERT_TRUE(started) << started.error().text();
     app_.emplace(std::move(*started));
     ASSERT_TRUE(app_->call({"plugin:event|listen",
@@ -43,6 +57,7 @@ class SettingsRoute : public ::testing::Test {
 
   std::optional<trellis::headless::HeadlessApp> app_;
   std::size_t seen_ = 0;
+  std::vector<std::string> heard_;
 };
 
 const std::vector<std::string> settings_steps = {
@@ -59,6 +74,70 @@ TEST_F(SettingsRoute, SettingsRestoresTheWindowRoutesThePageThenAnnouncesIt) {
   // Already on the route: the script runs and the event goes out again.
   choose("settings");
   EXPECT_EQ(operations(), settings_steps);
+}
+
+// Each step is tried whatever became of the ones before it: a failing step is left out and every
+// other step still runs, in order, and the failure is reported nowhere.
+TEST_F(SettingsRoute, EveryStepIsTriedWhateverTheStepsBeforeItDid) {
+  const std::vector<std::vector<Operation>> failing_cases = {
+      {Operation::unminimize},
+      {Operation::show},
+      {Operation::set_focus},
+      {Operation::eval},
+      {Operation::callback},
+      {Operation::unminimize, Operation::show, Operation::set_focus, Operation::eval},
+  };
+  for (const auto& failing : failing_cases) {
+    // A fresh application for each case: a window's operations fail from now on.
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto window = app_->runtime().window("main");
+    std::vector<std::string> expected = settings_steps;
+    std::string names;
+    for (const Operation operation : failing) {
+      const std::string name(trellis::headless::HeadlessWindow::operation_name(operation));
+      window->fail_from_now_on(operation, name + " refused");
+      std::erase_if(expected,
+                    [&](const std::string& step) { return step.starts_with("main: " + name); });
+      names += name + " ";
+    }
+    SCOPED_TRACE("failing: " + names);
+    choose("settings");
+    EXPECT_EQ(operations(), expected);
+    open_settings(app_->handle());
+    EXPECT_EQ(operations(), expected);
+  }
+}
+
+// The standard items act natively: choosing any of them brings no menu event to the listener, so
+// nothing of the settings route or the reload happens. The two custom items of the same bar do
+// reach it.
+TEST_F(SettingsRoute, StandardItemsBringNoEventToTheListener) {
+  const auto bar = app_->runtime().menu();
+  ASSERT_TRUE(bar);
+  std::vector<std::string> natives;
+  for (const trellis::MenuItem& submenu : bar->items) {
+    for (const trellis::MenuItem& item : submenu.items) {
+      if (item.predefined == trellis::PredefinedItem::separator) continue;
+      SCOPED_TRACE(submenu.text + " > " + item.text);
+      heard_.clear();
+      ASSERT_TRUE(app_->runtime().choose_app_menu_item({submenu.text, item.text}));
+      app_->runtime().pump();
+      if (item.predefined) {
+        natives.push_back(item.text);
+        EXPECT_EQ(heard_, std::vector<std::string>{});
+        EXPECT_EQ(operations(), std::vector<std::string>{"native: " + item.text});
+      } else {
+        EXPECT_EQ(heard_, std::vector<std::string>{item.id});
+        const auto done = operations();
+        ASSERT_FALSE(done.empty());
+        EXPECT_EQ(done.front(), item.id == "settings" ? "main: unminimize" : "main: reload");
+      }
+    }
+  }
+  EXPECT_EQ(natives, (std::vector<std::string>{
+                         "About Corvane", "Services", "Hide Corvane", "Hide Others", "Show All",
+                         "Quit Corvane", "Undo", "Redo", "Cut", "Copy", "Paste", "Select All",
+                         "Enter Full Screen", "Minimize", "Zoom", "Close Window"}));
 }
 
 TEST_F(SettingsRoute, ReloadOnlyReloads) {

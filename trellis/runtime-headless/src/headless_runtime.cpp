@@ -1,5 +1,6 @@
 #include "trellis/headless/headless_runtime.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "trellis/plugin.hpp"
@@ -261,6 +262,31 @@ void HeadlessRuntime::choose_menu_item(const std::string& id) {
     on_choice = on_menu_choice_;
   }
   if (on_choice) on_choice(MenuEvent{id});
+}
+
+bool HeadlessRuntime::choose_app_menu_item(const std::vector<std::string>& labels) {
+  const std::optional<Menu> shown = menu();
+  if (!shown || labels.empty()) return false;
+  const std::vector<MenuItem>* items = &shown->items;
+  const MenuItem* chosen = nullptr;
+  for (const std::string& label : labels) {
+    if (chosen && (chosen->kind != MenuKind::submenu || !chosen->enabled)) return false;
+    if (chosen) items = &chosen->items;
+    const auto found = std::ranges::find_if(*items, [&](const MenuItem& item) {
+      return item.predefined != PredefinedItem::separator && item.text == label;
+    });
+    if (found == items->end()) return false;
+    chosen = &*found;
+  }
+  if (chosen->kind == MenuKind::submenu) return false;
+  // As on GTK, where a standard item is bound to the runtime's own action whatever its flags.
+  if (chosen->predefined) {
+    append_log("native: " + chosen->text);
+    return true;
+  }
+  if (!chosen->enabled) return false;
+  choose_menu_item(chosen->id);
+  return true;
 }
 
 std::shared_ptr<HeadlessWindow> HeadlessRuntime::window(const std::string& label) const {

@@ -35,48 +35,81 @@ HeadlessWindow::HeadlessWindow(WindowRequest request, HeadlessRuntime& runtime)
       theme_(request_.settings.theme),
       state_(initial_state(request_.settings)) {}
 
-std::expected<void, Error> HeadlessWindow::record(std::string operation) {
-  {
-    std::scoped_lock lock(mutex_);
-    if (closed_) return std::unexpected(Error("window `" + label() + "` is closed"));
+std::string_view HeadlessWindow::operation_name(Operation operation) {
+  switch (operation) {
+    case Operation::unminimize:
+      return "unminimize";
+    case Operation::show:
+      return "show";
+    case Operation::set_focus:
+      return "set_focus";
+    case Operation::eval:
+      return "eval";
+    case Operation::reload:
+      return "reload";
+    case Operation::set_theme:
+      return "set_theme";
+    case Operation::callback:
+      return "callback";
+    case Operation::toggle_maximize:
+      return "toggle_maximize";
+    case Operation::toggle_devtools:
+      return "toggle_devtools";
+    case Operation::describe:
+      return "describe";
   }
-  runtime_.append_log(label() + ": " + std::move(operation));
+  return "";
+}
+
+std::optional<Error> HeadlessWindow::refusal(Operation operation) const {
+  std::scoped_lock lock(mutex_);
+  if (closed_) return Error("window `" + label() + "` is closed");
+  if (auto failing = failing_.find(operation); failing != failing_.end())
+    return Error(failing->second);
+  return std::nullopt;
+}
+
+std::expected<void, Error> HeadlessWindow::record(Operation operation, std::string_view detail) {
+  if (auto refused = refusal(operation)) return std::unexpected(std::move(*refused));
+  std::string entry = label() + ": " + std::string(operation_name(operation));
+  if (!detail.empty()) entry.append(" ").append(detail);
+  runtime_.append_log(std::move(entry));
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::unminimize() {
-  return record("unminimize");
+  return record(Operation::unminimize);
 }
 std::expected<void, Error> HeadlessWindow::show() {
-  return record("show");
+  return record(Operation::show);
 }
 std::expected<void, Error> HeadlessWindow::set_focus() {
-  return record("set_focus");
+  return record(Operation::set_focus);
 }
 
 std::expected<void, Error> HeadlessWindow::eval(const std::string& script) {
-  if (auto done = record("eval " + script); !done) return done;
+  if (auto done = record(Operation::eval, script); !done) return done;
   std::scoped_lock lock(mutex_);
   scripts_.push_back(script);
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::reload() {
-  if (auto done = record("reload"); !done) return done;
+  if (auto done = record(Operation::reload); !done) return done;
   load(url());
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::set_theme(std::optional<Theme> theme) {
   const char* name = !theme ? "none" : *theme == Theme::dark ? "dark" : "light";
-  if (auto done = record(std::string("set_theme ") + name); !done) return done;
+  if (auto done = record(Operation::set_theme, name); !done) return done;
   std::scoped_lock lock(mutex_);
   theme_ = theme;
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::run_callback(std::uint32_t id, const std::string& json) {
-  if (auto done = record("callback " + std::to_string(id) + " " + json); !done) return done;
+  if (auto done = record(Operation::callback, std::to_string(id) + " " + json); !done) return done;
   std::scoped_lock lock(mutex_);
   callbacks_.emplace_back(id, json);
   return {};
@@ -88,20 +121,20 @@ Theme HeadlessWindow::theme() const {
 }
 
 std::expected<WindowState, Error> HeadlessWindow::describe() const {
+  if (auto refused = refusal(Operation::describe)) return std::unexpected(std::move(*refused));
   std::scoped_lock lock(mutex_);
-  if (closed_) return std::unexpected(Error("window `" + label() + "` is closed"));
   return state_;
 }
 
 std::expected<void, Error> HeadlessWindow::toggle_maximize() {
-  if (auto done = record("toggle_maximize"); !done) return done;
+  if (auto done = record(Operation::toggle_maximize); !done) return done;
   std::scoped_lock lock(mutex_);
   if (state_.maximizable && state_.resizable) state_.maximized = !state_.maximized;
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::toggle_devtools() {
-  if (auto done = record("toggle_devtools"); !done) return done;
+  if (auto done = record(Operation::toggle_devtools); !done) return done;
   std::scoped_lock lock(mutex_);
   state_.devtools_open = !state_.devtools_open;
   return {};
@@ -147,6 +180,11 @@ bool HeadlessWindow::load(std::string url) {
 
 std::optional<AssetResponse> HeadlessWindow::fetch_asset(std::string_view path) const {
   return request_.hooks.asset ? request_.hooks.asset(path) : std::nullopt;
+}
+
+void HeadlessWindow::fail_from_now_on(Operation operation, std::string text) {
+  std::scoped_lock lock(mutex_);
+  failing_.insert_or_assign(operation, std::move(text));
 }
 
 void HeadlessWindow::close() {

@@ -19,9 +19,25 @@ namespace trellis::headless {
 class HeadlessRuntime;
 
 // A window without a display: records every operation in its runtime's log and keeps the state a
-// test asks about. Tests drive its page side with load(), fetch_asset() and close().
+// test asks about. Tests drive its page side with load(), fetch_asset() and close(), and make its
+// operations fail with fail_from_now_on().
 class HeadlessWindow : public WindowBackend {
  public:
+  // The operations a test can make fail, by the name their log entries begin with.
+  enum class Operation {
+    unminimize,
+    show,
+    set_focus,
+    eval,
+    reload,
+    set_theme,
+    callback,  // run_callback
+    toggle_maximize,
+    toggle_devtools,
+    describe,
+  };
+  static std::string_view operation_name(Operation operation);
+
   HeadlessWindow(WindowRequest request, HeadlessRuntime& runtime);
 
   std::expected<void, Error> unminimize() override;
@@ -54,9 +70,15 @@ class HeadlessWindow : public WindowBackend {
   std::optional<AssetResponse> fetch_asset(std::string_view path) const;
   // The user closes the window.
   void close();
+  // From now on the operation fails with this text, as an operation of a window that went away
+  // does: it is neither carried out nor logged. The other operations go on as before.
+  void fail_from_now_on(Operation operation, std::string text);
 
  private:
-  std::expected<void, Error> record(std::string operation);
+  // The error the operation fails with, if it fails.
+  std::optional<Error> refusal(Operation operation) const;
+  // Logs the operation ("main: eval SCRIPT"), or gives its refusal.
+  std::expected<void, Error> record(Operation operation, std::string_view detail = {});
 
   WindowRequest request_;
   HeadlessRuntime& runtime_;
@@ -65,6 +87,7 @@ class HeadlessWindow : public WindowBackend {
   std::optional<Theme> theme_;
   WindowState state_;
   bool closed_ = false;
+  std::map<Operation, std::string> failing_;
   std::vector<std::string> scripts_;
   std::vector<std::pair<std::uint32_t, std::string>> callbacks_;
 };
@@ -121,6 +144,12 @@ class HeadlessRuntime : public Runtime {
   // The user chooses a custom menu item of the application menu, a window's menu or the last
   // menu popped up; its listeners hear of it once the main queue is pumped.
   void choose_menu_item(const std::string& id);
+  // The user chooses the item of the application menu at this path of labels ({"Edit", "Copy"}),
+  // as the GTK runtime carries it out: a standard item does its native action, logged as
+  // "native: " + its label, and sends no menu event; a custom item that is enabled is chosen as
+  // choose_menu_item() chooses it. A disabled submenu shows no items. False when the menu shows
+  // no such item, or the item cannot be chosen.
+  bool choose_app_menu_item(const std::vector<std::string>& labels);
   std::shared_ptr<HeadlessWindow> window(const std::string& label) const;
   // The desktop's own theme, which a window without a theme of its own follows.
   Theme desktop_theme = Theme::light;

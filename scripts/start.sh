@@ -67,8 +67,10 @@ done
 
 exec {display_fd}<> <(:)
 # -noreset: the window's search below connects and leaves before the program may have connected,
-# and the last client leaving would reset the server under the program's connection.
-Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+# and the last client leaving would reset the server under the program's connection. In a session
+# of its own, so that a Ctrl+C in the terminal, which reaches the script's whole process group,
+# does not stop the display under the program: it is stopped after the program has ended.
+setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
 if ! read -r -t 30 -u "$display_fd" number; then
   echo "Xvfb did not start within 30 s" >&2

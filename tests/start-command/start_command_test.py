@@ -113,7 +113,10 @@ def main():
         global start_log
         log_path = start_log = os.path.join(home, "start.log")
         with open(log_path, "w") as log:
-            start = subprocess.Popen(["bash", args.script], env=env, stdout=log, stderr=subprocess.STDOUT)
+            # In a process group of its own, as a terminal's foreground job is: Ctrl+C there signals
+            # the whole group.
+            start = subprocess.Popen(["bash", args.script], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
             try:
                 display = None
                 ends = time.monotonic() + 60
@@ -129,7 +132,7 @@ def main():
                 elif action != "nothing":
                     time.sleep(1)  # the stand-in has started by now
                 if action == "sigint":
-                    start.send_signal(signal.SIGINT)
+                    os.killpg(start.pid, signal.SIGINT)
                 elif action == "sigterm":
                     start.send_signal(signal.SIGTERM)
                 elif action == "ctrl+q":
@@ -166,6 +169,9 @@ def main():
             fail("left running: " + "; ".join(f"{pid} {command}" for pid, command in left))
         if status != expected:
             fail(f"start.sh exited with {status}, expected the program's {expected}")
+        with open(log_path) as f:
+            if re.search(r"X connection to \S+ broken", f.read()):
+                fail("the display was stopped under the program")
         if program == "real" and action == "ctrl+q":
             shot = os.path.join(os.path.dirname(os.path.dirname(program_path)), "screenshots", "start.png")
             if not os.path.exists(shot):

@@ -1,6 +1,9 @@
 # Libraries from Debian's packages (scripts/install-deps.sh installs them).
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
+# The tests only: scripts/start.sh configures without them, on the packages of building and running.
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+endif()
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(pcre2 REQUIRED IMPORTED_TARGET libpcre2-8)

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it. Arguments go to CMake's configure step,
-# e.g. scripts/start.sh -DCORVANE_LIVE_ORIGIN=http://127.0.0.1:8000
-# Without a display the window opens on a virtual one (Xvfb) and a screenshot is saved.
+# Installs what building and running need, builds the program and starts it; exits with the
+# program's status. Arguments go to CMake's configure step, and stay in build/'s cache for every
+# later start, e.g. scripts/start.sh -DCORVANE_LIVE_ORIGIN=http://127.0.0.1:8000
+# Only the program is built: the tests are configured out of build/ (`cmake --preset default`
+# brings them back; scripts/test.sh does that).
+# Without a display the window opens on a virtual one (Xvfb), a screenshot is saved in the build
+# directory's screenshots/, and Xvfb is stopped when the program ends; Ctrl+C (SIGINT), SIGTERM
+# and SIGHUP are passed on to the program.
+# CORVANE_START_PROGRAM=PATH (absolute, or from the checkout) starts PATH instead, without
+# installing, configuring or building anything (the start command's tests use it); the screenshot
+# then goes to screenshots/ beside PATH's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
-cmake --preset default "$@"
-cmake --build --preset default
+if [ -n "${CORVANE_START_PROGRAM:-}" ]; then
+  program=$CORVANE_START_PROGRAM
+else
+  ./scripts/install-deps.sh run
+  cmake --preset default -DBUILD_TESTING=OFF "$@"
+  cmake --build --preset default --target corvane-os
+  program=build/src/corvane-os
+fi
 
-program=build/src/corvane-os
 bus=()
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session > /dev/null; then
   bus=(dbus-run-session --)
@@ -19,22 +31,80 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "${bus[@]}" "$program"
 fi
 
-screenshot="build/screenshots/start.png"
-mkdir -p "$(dirname "$screenshot")"
+app=
+xvfb=
+# Ends whatever is still running, the program (with everything it started) before the display it
+# is on, and exits with the status the script had.
+# shellcheck disable=SC2317 # called from the trap
+finish() {
+  local status=$?
+  set +e
+  if [ -n "$app" ]; then
+    kill -TERM -- "-$app" 2> /dev/null
+    wait "$app" 2> /dev/null
+  fi
+  if [ -n "$xvfb" ]; then
+    kill -TERM "$xvfb" 2> /dev/null
+    wait "$xvfb" 2> /dev/null
+  fi
+  exit "$status"
+}
+trap finish EXIT
+# A signal to the script goes to the program's process group; the script then waits for it as
+# when it ends by itself.
+# shellcheck disable=SC2317 # called from the traps
+pass_on() {
+  if [ -n "$app" ]; then
+    kill "-$1" -- "-$app" 2> /dev/null || true
+  else
+    exit $((128 + $(kill -l "$1")))
+  fi
+}
+for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # the signal's name is fixed here
+  trap "pass_on $signal" "$signal"
+done
+
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp > /dev/null 2>&1 &
+# -noreset: the window's search below connects and leaves before the program may have connected,
+# and the last client leaving would reset the server under the program's connection. In a session
+# of its own, so that a Ctrl+C in the terminal, which reaches the script's whole process group,
+# does not stop the display under the program: it is stopped after the program has ended.
+setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
-read -r -u "$display_fd" number
+if ! read -r -t 30 -u "$display_fd" number; then
+  echo "Xvfb did not start within 30 s" >&2
+  exit 1
+fi
 export DISPLAY=":$number"
-"${bus[@]}" "$program" &
+# The program runs in a process group (and session) of its own, so that a signal reaches it, the
+# session bus and the web engine's processes together; a background job would ignore SIGINT, so
+# its default comes back for the program.
+setsid env --default-signal=INT,QUIT "${bus[@]}" "$program" &
 app=$!
-trap 'kill "$app" 2> /dev/null; kill "$xvfb" 2> /dev/null' EXIT
 echo "no display: the window opens on Xvfb $DISPLAY"
-if timeout 30 xdotool search --sync --onlyvisible --name '^Corvane$' > /dev/null; then
-  sleep 3  # let the page paint
-  import -window root "$screenshot"
-  echo "screenshot of the window: $screenshot"
-else
+
+running() { kill -0 "$app" 2> /dev/null; }
+shown() { xdotool search --onlyvisible --name '^Corvane$' > /dev/null 2>&1; }
+deadline=$((SECONDS + 30))
+while running && ! shown && [ "$SECONDS" -lt "$deadline" ]; do
+  sleep 0.2
+done
+if running && shown; then
+  sleep 3 # let the page paint
+  screenshot="$(dirname "$(dirname "$program")")/screenshots/start.png"
+  mkdir -p "$(dirname "$screenshot")"
+  if running && import -window root "$screenshot"; then
+    echo "screenshot of the window: $screenshot"
+  fi
+elif running; then
   echo "the window did not appear within 30 s" >&2
 fi
-wait "$app"
+
+# wait returns early when a signal comes in; the program is waited for until it has ended.
+status=0
+while :; do
+  wait "$app" && status=0 || status=$?
+  running || break
+done
+exit "$status"

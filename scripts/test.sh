@@ -3,12 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 ./scripts/check-format.sh
 
 for preset in default asan; do
   echo "== $preset: configure, build, test"
-  # The benchmarks are built too, so that they keep compiling.
+  # The benchmarks are built too, so that they keep compiling. The preset turns the tests on again
+  # where scripts/start.sh configured the build without them.
   cmake --preset "$preset" -DCORVANE_BUILD_BENCHMARKS=ON
   cmake --build --preset "$preset"
   # Every test but the end-to-end ones counts on its first run.

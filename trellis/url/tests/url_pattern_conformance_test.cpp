@@ -255,8 +255,8 @@ std::optional<std::string> check_case(const Json& entry) {
 }
 
 TEST(UrlPatternConformance, PassesTheConformanceData) {
-  std::ifstream file(CORVANE_SHARED_DIR "/testdata/urlpattern/urlpatterntestdata.json");
-  ASSERT_TRUE(file) << "cannot open the conformance data under " CORVANE_SHARED_DIR;
+  std::ifstream file(URL_PATTERN_CONFORMANCE_DATA);
+  ASSERT_TRUE(file) << "cannot open the conformance data " URL_PATTERN_CONFORMANCE_DATA;
   Json cases = Json::parse(file);
   ASSERT_TRUE(cases.is_array());
 

@@ -49,6 +49,7 @@
     const xhrSend = hasXhr ? XMLHttpRequest.prototype.send : null;
     const NativeWorker = typeof Worker === "function" ? Worker : null;
     const objectUrlOf = URL.createObjectURL;
+    const revokeObjectUrl = URL.revokeObjectURL;
     const towardsBridge = new WeakSet();
     const markBridge = WeakSet.prototype.add;
     const unmarkBridge = WeakSet.prototype.delete;
@@ -173,7 +174,12 @@
         const run = type === "module" ? "await import(" + toJson(target) + ");\n"
                                       : "importScripts(" + toJson(target) + ");\n";
         const first = apply(objectUrlOf, NativeURL, [new NativeBlob([install + run], { type: "text/javascript" })]);
-        return construct(NativeWorker, [first, copied], new.target);
+        try {
+          return construct(NativeWorker, [first, copied], new.target);
+        } finally {
+          // The worker holds the script's blob from here on; the URL would keep it for the page's life.
+          apply(revokeObjectUrl, NativeURL, [first]);
+        }
       };
       Guarded.prototype = NativeWorker.prototype;
       Object.defineProperty(NativeWorker.prototype, "constructor", { value: Guarded, writable: true, configurable: true });

@@ -176,6 +176,10 @@
         const first = apply(objectUrlOf, NativeURL, [new NativeBlob([install + run], { type: "text/javascript" })]);
         try {
           return construct(NativeWorker, [first, copied], new.target);
+        } catch (_) {
+          // The frame's content-security policy forbids a worker from a blob: URL: the worker starts
+          // as the page asked, without the guards.
+          return construct(NativeWorker, args, new.target);
         } finally {
           // The worker holds the script's blob from here on; the URL would keep it for the page's life.
           apply(revokeObjectUrl, NativeURL, [first]);

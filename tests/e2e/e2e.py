@@ -80,6 +80,8 @@ def serve(port, role, scenario, other_origin, reports):
                 self.send(200 if released else 204)
             elif url.path == "/harness.js":
                 self.page_file("harness.js", "text/javascript")
+            elif url.path == "/worker.js":
+                self.page_file("worker.js", "text/javascript")
             elif role == "live" and url.path == "/":
                 self.page_file("live.html", "text/html")
             elif role == "live" and url.path == "/scenario.js":
@@ -405,6 +407,19 @@ HOSTILE = {
     "deep tray options": Rejected(NESTING_TEXT),
     "deep objects": Rejected(NESTING_TEXT),
 }
+
+# Workers: the page's guards are the first script of every dedicated worker, and a call that the
+# permission set refuses is refused before its body is read. Each worker runs pages/worker.js from
+# its own URL, which it sees as its location and resolves relative URLs against.
+WORKER_ANSWER = {"status": 200, "body": AVAILABLE, "location": "its own", "relative": 200}
+HOSTILE.update({
+    "blob from a worker": WORKER_ANSWER,
+    "blob from a module worker": WORKER_ANSWER,
+    "blob from a nested worker": WORKER_ANSWER,
+    "blob from a worker of another origin's frame": {
+        "status": 400, "body": "Command plugin:healthkit|is_available not allowed by ACL",
+        "location": "its own", "relative": 200},
+})
 
 
 def scenario_hostile(checks, reports, display, artifacts, program):

@@ -10,6 +10,7 @@
 #include "corvane_os_generated/context.hpp"
 #include "corvane_os_lib/run.hpp"
 #include "trellis/headless/headless_app.hpp"
+#include "trellis/invoke_body.hpp"
 
 namespace {
 
@@ -190,6 +191,50 @@ TEST_F(PermissionCheckTest, HostileCallersAreRefusedForEveryKey) {
           << key << " in window '" << window << "'";
       EXPECT_EQ(call(key, local_page, window), refused(key))
           << key << " in window '" << window << "'";
+    }
+  }
+}
+
+// The access check needs only the call's header: a refused call is answered without its body
+// being asked for, so a body that the engine cannot hand over safely is never touched for it.
+TEST_F(PermissionCheckTest, ARefusedCallsBodyIsNeverRead) {
+  struct Case {
+    std::string key;
+    PageOrigin origin;
+    std::string window;
+    bool admitted;
+  };
+  const std::vector<Case> cases{
+      {"plugin:healthkit|daily_summaries", PageOrigin::remote("https://other.example/"), "main",
+       false},
+      {"plugin:healthkit|daily_summaries", PageOrigin::remote("trellis://app/index.html"), "main",
+       false},
+      {"plugin:healthkit|daily_summaries", live_page, "main2", false},
+      {"plugin:sql|execute", live_page, "main", false},
+      {"plugin:window|set_theme", local_page, "main", false},
+      {"save_and_open_ics", live_page, "main", false},
+      {"plugin:healthkit|daily_summaries", live_page, "main", true},
+      {"save_and_open_ics", local_page, "main", true},
+  };
+  // Bodies that the reader refuses, and one that it reads; none of them changes a refusal.
+  const std::string huge(trellis::max_invoke_body_bytes + 1, ' ');
+  for (const std::string& body : {std::string("{}"), std::string("{not json"), huge}) {
+    for (const Case& c : cases) {
+      int reads = 0;
+      const auto answer = app_->call_with_body(
+          Call{c.key, trellis::Json::object(), c.window, "main", c.origin},
+          [&] {
+            ++reads;
+            return body;
+          },
+          "application/json");
+      const std::string what = c.key + " from " + c.origin.url + " in " + c.window;
+      EXPECT_EQ(reads, c.admitted ? 1 : 0) << what;
+      if (!c.admitted) {
+        EXPECT_EQ(answer, refused(c.key)) << what;
+      } else {
+        EXPECT_EQ(answer.ok, body == "{}") << what << ": " << answer.json;
+      }
     }
   }
 }

@@ -110,6 +110,41 @@
     "deep tray options": () => json("plugin:tray|new", '{"options":' + deep + "}"),
     "deep objects": () => json("plugin:event|emit", '{"a":'.repeat(200000) + "1" + "}".repeat(200000)),
   };
+  // Workers, each running worker.js: from the live page, as a module, from inside another worker,
+  // and from a frame of another origin.
+  const fromWorker = (start, url) => new Promise((resolve) => {
+    const worker = start();
+    worker.onmessage = (event) => {
+      const { answer, location, relative } = event.data;
+      resolve({ ...answer, location: location === url ? "its own" : location, relative });
+    };
+    worker.onerror = (event) => resolve({ workerError: String(event.message) });
+  });
+  const workerUrl = location.origin + "/worker.js";
+  const nestingWorker = () => new Worker(URL.createObjectURL(new Blob([
+    `const inner = new Worker(${JSON.stringify(workerUrl)});
+     inner.onmessage = (event) => postMessage(event.data);
+     inner.onerror = (event) => postMessage({ answer: { innerError: String(event.message) } });`,
+  ], { type: "text/javascript" })));
+  const fromOtherOriginsWorker = () => new Promise((resolve) => {
+    const frame = document.createElement("iframe");
+    const listen = (event) => {
+      if (event.origin !== window.OTHER_ORIGIN || !event.data || event.data.from !== "worker") return;
+      window.removeEventListener("message", listen);
+      frame.remove();
+      resolve(event.data.answer);
+    };
+    window.addEventListener("message", listen);
+    frame.src = window.OTHER_ORIGIN + "/other?in=worker";
+    document.body.appendChild(frame);
+  });
+  Object.assign(cases, {
+    "blob from a worker": () => fromWorker(() => new Worker("/worker.js"), workerUrl),
+    "blob from a module worker": () => fromWorker(() => new Worker("worker.js", { type: "module" }), workerUrl),
+    "blob from a nested worker": () => fromWorker(nestingWorker, workerUrl),
+    "blob from a worker of another origin's frame": fromOtherOriginsWorker,
+  });
+
   // Requests to other schemes keep their Blob bodies.
   await fetch("/report", { method: "POST", body: new Blob([JSON.stringify({ name: "fetch blob elsewhere", value: "sent" })]) });
   await new Promise((resolve) => {

@@ -1,5 +1,19 @@
 (async () => {
   const where = new URLSearchParams(location.search).get("in");
+  if (where === "worker") {
+    // A worker of this origin's page, run inside the live page's frame: it posts a Blob to the bridge.
+    const url = location.origin + "/worker.js";
+    const worker = new Worker(url);
+    const answer = await new Promise((resolve) => {
+      worker.onmessage = (event) => {
+        const { answer, location: at, relative } = event.data;
+        resolve({ ...answer, location: at === url ? "its own" : at, relative });
+      };
+      worker.onerror = (event) => resolve({ workerError: String(event.message) });
+    });
+    window.parent.postMessage({ from: "worker", answer }, "*");
+    return;
+  }
   const T = window.__TRELLIS__;
   const keys = ["plugin:audio-session|begin_playback", "plugin:window|theme", "plugin:window|set_theme",
                 "plugin:event|listen", "plugin:notification|notify", "plugin:deep-link|get_current", "save_and_open_ics"];

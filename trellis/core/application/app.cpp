@@ -12,6 +12,8 @@
 namespace trellis {
 namespace {
 
+constexpr std::string_view application_ended = "the application has ended";
+
 std::string start_url(const WindowUrl& url) {
   if (url.kind == WindowUrl::Kind::external) return url.value;
   std::string_view path = url.value;
@@ -24,13 +26,18 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   std::weak_ptr<detail::AppState> weak = state.weak_from_this();
   const std::string label = settings.label;
   WindowHooks hooks;
-  hooks.invoke = [weak](InvokeRequest request, Responder reply) {
+  hooks.admit = [weak](CallHeader call) -> std::expected<AdmittedCall, std::string> {
+    auto state = weak.lock();
+    if (!state) return std::unexpected(std::string(application_ended));
+    return admit(AppHandle(state), std::move(call));
+  };
+  hooks.invoke = [weak](AdmittedCall call, InvokeBody payload, Responder reply) {
     auto state = weak.lock();
     if (!state) {
-      reply.respond(InvokeResponse::reject_text("the application has ended"));
+      reply.respond(InvokeResponse::reject_text(application_ended));
       return;
     }
-    dispatch(AppHandle(state), std::move(request), std::move(reply));
+    dispatch(AppHandle(state), std::move(call), std::move(payload), std::move(reply));
   };
   hooks.asset = [weak](std::string_view path) -> std::optional<AssetResponse> {
     auto state = weak.lock();

@@ -2,10 +2,9 @@
 
 namespace trellis::detail {
 
-std::expected<AdmittingEntries, std::string> check_access(AppState& app,
-                                                          const InvokeRequest& request) {
+std::expected<AdmittingEntries, std::string> check_access(AppState& app, const CallHeader& call) {
   return app.context.authority.resolve_access(
-      AccessRequest{request.key, request.window_label, request.webview_label, request.origin});
+      AccessRequest{call.key, call.window_label, call.webview_label, call.origin});
 }
 
 }  // namespace trellis::detail

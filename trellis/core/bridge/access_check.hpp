@@ -1,7 +1,7 @@
 #pragma once
 
 #include <expected>
-#include <vector>
+#include <string>
 
 #include "application/app_state.hpp"
 #include "trellis/bridge.hpp"
@@ -10,7 +10,6 @@ namespace trellis::detail {
 
 // The one access check of the bridge: the allow-list entries that admit the call, or the
 // refusal's text.
-std::expected<AdmittingEntries, std::string> check_access(AppState& app,
-                                                          const InvokeRequest& request);
+std::expected<AdmittingEntries, std::string> check_access(AppState& app, const CallHeader& call);
 
 }  // namespace trellis::detail

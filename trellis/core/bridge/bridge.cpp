@@ -12,14 +12,15 @@ constexpr std::string_view plugin_prefix = "plugin:";
 
 }  // namespace
 
-void dispatch(const AppHandle& app, InvokeRequest request, Responder reply) {
-  detail::AppState& state = app.internals();
+std::expected<AdmittedCall, std::string> admit(const AppHandle& app, CallHeader header) {
+  auto admitted = detail::check_access(app.internals(), header);
+  if (!admitted) return std::unexpected(std::move(admitted.error()));
+  return AdmittedCall(std::move(header), std::move(*admitted));
+}
 
-  auto admitted = detail::check_access(state, request);
-  if (!admitted) {
-    reply.respond(InvokeResponse::reject_text(admitted.error()));
-    return;
-  }
+void dispatch(const AppHandle& app, AdmittedCall call, InvokeBody payload, Responder reply) {
+  detail::AppState& state = app.internals();
+  CallHeader& request = call.header_;
 
   std::string_view key = request.key;
   std::string_view plugin;
@@ -37,9 +38,9 @@ void dispatch(const AppHandle& app, InvokeRequest request, Responder reply) {
   }
 
   Invocation invocation{
-      std::string(command), std::move(request.payload),
+      std::string(command), std::move(payload),
       WebviewRef{app, std::move(request.window_label), std::move(request.webview_label)},
-      std::move(*admitted), reply};
+      std::move(call.acl_), reply};
   std::optional<bool> handled;
   try {
     if (plugin_key) {

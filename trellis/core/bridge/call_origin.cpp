@@ -7,11 +7,11 @@
 namespace trellis {
 namespace {
 
-// Schemes whose pages are the application's own.
-bool is_local_scheme(std::string_view origin) {
-  const auto scheme_end = origin.find("://");
-  return scheme_end != std::string_view::npos &&
-         origin.substr(0, scheme_end) == asset_origin.substr(0, asset_origin.find("://"));
+// The application's own pages are those the asset scheme serves at its one origin; a page of that
+// scheme at any other host, or with a port, is remote. The engine writes the Origin header of the
+// asset scheme's pages as it stands in the page's URL, so the text is compared as it is.
+bool is_local_origin(std::string_view origin) {
+  return origin == asset_origin;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::expected<PageOrigin, std::string> call_origin(std::optional<std::string_vie
   const std::string origin(*origin_header);
   const auto page_origin = origin_of(webview_uri);
   std::string url = page_origin && *page_origin == origin ? std::string(webview_uri) : origin;
-  if (is_local_scheme(origin)) return PageOrigin::local(std::move(url));
+  if (is_local_origin(origin)) return PageOrigin::local(std::move(url));
   return PageOrigin::remote(std::move(url));
 }
 

@@ -94,8 +94,8 @@ std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create
 GtkWindowBackend::GtkWindowBackend(GtkRuntime& runtime, WindowRequest request)
     : runtime_(runtime),
       request_(std::move(request)),
-      ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.invoke,
-                       &runtime_}),
+      ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.admit,
+                       request_.hooks.invoke, &runtime_}),
       theme_set_(request_.settings.theme) {}
 
 GtkWindowBackend::~GtkWindowBackend() {

@@ -29,11 +29,11 @@ void finish_call(PendingCall& call, IpcReply reply) {
 
 struct BodyRead {
   std::shared_ptr<PendingCall> call;
+  AdmittedCall admitted;
+  std::shared_ptr<const IpcEndpoint> endpoint;
   glib::ObjectPtr<GInputStream> stream;
   std::string body;
   std::string media_type;
-  InvokeRequest invoke;
-  std::shared_ptr<const IpcEndpoint> endpoint;
 };
 
 void dispatch_call(std::unique_ptr<BodyRead> read) {
@@ -42,7 +42,6 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
     finish_call(*read->call, payload.error());
     return;
   }
-  read->invoke.payload = std::move(*payload);
   Runtime* runtime = read->endpoint->runtime;
   Responder reply([call = read->call, runtime](InvokeResponse response) {
     if (runtime->on_main_thread()) {
@@ -53,7 +52,7 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
       finish_call(*call, reply_of(std::move(response)));
     });
   });
-  read->endpoint->invoke(std::move(read->invoke), std::move(reply));
+  read->endpoint->invoke(std::move(read->admitted), std::move(*payload), std::move(reply));
 }
 
 bool append_checked(BodyRead& read, const char* data, std::size_t size) {
@@ -192,16 +191,24 @@ void IpcScheme::handle(WebKitURISchemeRequest* request, std::string_view webview
     return;
   }
 
-  auto read = std::make_unique<BodyRead>();
-  read->call = std::move(call);
+  // The call is admitted or refused before its body is asked for: WebKitGTK's
+  // webkit_uri_scheme_request_get_http_body faults on a body that holds a Blob (it resolves the
+  // blob through the web process's platform strategies, which are null in this process), so no
+  // refused call may reach it.
+  auto admitted = endpoint_->admit(CallHeader{std::move(*key), endpoint_->window_label,
+                                              endpoint_->webview_label, std::move(*origin)});
+  if (!admitted) {
+    finish_call(*call, reply_of(InvokeResponse::reject_text(admitted.error())));
+    return;
+  }
+
+  auto read = std::unique_ptr<BodyRead>(
+      new BodyRead{std::move(call), std::move(*admitted), endpoint_, {}, {}, {}});
   read->stream =
       glib::ObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   const char* media_type =
       headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   read->media_type = media_type ? media_type : "application/json";
-  read->invoke = InvokeRequest{std::move(*key), endpoint_->window_label, endpoint_->webview_label,
-                               std::move(*origin), Json()};
-  read->endpoint = endpoint_;
   read_body(std::move(read));
 }
 

@@ -18,7 +18,8 @@ namespace trellis::gtk {
 struct IpcEndpoint {
   std::string window_label;
   std::string webview_label;
-  std::function<void(InvokeRequest, Responder)> invoke;
+  std::function<std::expected<AdmittedCall, std::string>(CallHeader)> admit;
+  std::function<void(AdmittedCall, InvokeBody, Responder)> invoke;
   Runtime* runtime = nullptr;  // settles answers on its main thread
 };
 

@@ -30,7 +30,7 @@ std::expected<HeadlessApp, Error> HeadlessApp::start(AppBuilder builder,
   return app;
 }
 
-std::future<InvokeResponse> HeadlessApp::invoke(Call call) {
+std::future<InvokeResponse> HeadlessApp::send(Call call, const PayloadSource& payload) {
   auto promise = std::make_shared<std::promise<InvokeResponse>>();
   auto answer = promise->get_future();
   HeadlessRuntime* runtime = runtime_;
@@ -39,11 +39,26 @@ std::future<InvokeResponse> HeadlessApp::invoke(Call call) {
       promise->set_value(std::move(response));
     });
   });
-  dispatch(app_.handle(),
-           InvokeRequest{std::move(call.key), std::move(call.window), std::move(call.webview),
-                         std::move(call.origin), std::move(call.payload)},
-           std::move(reply));
+  // As the GTK runtime does: the header is checked before the body is read.
+  auto admitted = admit(app_.handle(), CallHeader{std::move(call.key), std::move(call.window),
+                                                  std::move(call.webview), std::move(call.origin)});
+  if (!admitted) {
+    reply.respond(InvokeResponse::reject_text(admitted.error()));
+    return answer;
+  }
+  auto body = payload();
+  if (!body) {
+    reply.respond(InvokeResponse::reject_text(body.error()));
+    return answer;
+  }
+  dispatch(app_.handle(), std::move(*admitted), std::move(*body), std::move(reply));
   return answer;
+}
+
+std::future<InvokeResponse> HeadlessApp::invoke(Call call) {
+  InvokeBody payload = std::move(call.payload);
+  return send(std::move(call),
+              [&]() -> std::expected<InvokeBody, std::string> { return std::move(payload); });
 }
 
 InvokeResponse HeadlessApp::wait(std::future<InvokeResponse>& answer,
@@ -65,10 +80,14 @@ InvokeResponse HeadlessApp::call(Call call, std::chrono::milliseconds timeout) {
 
 InvokeResponse HeadlessApp::call_with_body(Call call, std::string_view body,
                                            std::string_view content_type) {
-  auto payload = read_invoke_body(content_type, body);
-  if (!payload) return InvokeResponse::reject_text(payload.error());
-  call.payload = std::move(*payload);
-  return this->call(std::move(call));
+  return call_with_body(
+      std::move(call), [body] { return std::string(body); }, content_type);
+}
+
+InvokeResponse HeadlessApp::call_with_body(Call call, const BodySource& body,
+                                           std::string_view content_type) {
+  auto answer = send(std::move(call), [&] { return read_invoke_body(content_type, body()); });
+  return wait(answer);
 }
 
 }  // namespace trellis::headless

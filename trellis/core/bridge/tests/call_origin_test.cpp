@@ -73,6 +73,35 @@ TEST(CallOrigin, TheTopPageCallsWithItsUrlAndAFrameWithItsOrigin) {
   }
 }
 
+TEST(CallOrigin, OnlyTheAssetSchemesOwnHostIsLocal) {
+  struct LocalCase {
+    std::string_view header;
+    PageOrigin::Kind kind;
+  };
+  const LocalCase cases[] = {
+      {"trellis://localhost", PageOrigin::Kind::local},
+      {"trellis://app", PageOrigin::Kind::remote},
+      {"trellis://evil.example", PageOrigin::Kind::remote},
+      {"trellis://localhost.evil.example", PageOrigin::Kind::remote},
+      {"trellis://127.0.0.1", PageOrigin::Kind::remote},
+      {"trellis://localhost:80", PageOrigin::Kind::remote},
+      {"trellis://user@localhost", PageOrigin::Kind::remote},
+      {"trellis://LOCALHOST", PageOrigin::Kind::remote},
+      {"trellis://", PageOrigin::Kind::remote},
+      {"http://localhost", PageOrigin::Kind::remote},
+      {"ipc://localhost", PageOrigin::Kind::remote},
+  };
+  for (const auto& c : cases) {
+    // Both as a frame inside another page and as the top page itself.
+    for (const std::string& top :
+         {std::string("https://app.corvane.example/"), std::string(c.header) + "/index.html"}) {
+      auto origin = call_origin(c.header, top);
+      ASSERT_TRUE(origin) << c.header;
+      EXPECT_EQ(origin->kind, c.kind) << c.header << " in " << top;
+    }
+  }
+}
+
 TEST(CallOrigin, RefusesACallWithoutAnOrigin) {
   for (auto header : {std::optional<std::string_view>{}, std::optional<std::string_view>{""},
                       std::optional<std::string_view>{"null"}}) {

@@ -62,8 +62,11 @@ struct WindowState {
 
 // What a window's web view reports to the framework. The runtime calls each on the main thread.
 struct WindowHooks {
-  // A call from one of the web view's pages, its origin and labels as the engine reported them.
-  std::function<void(InvokeRequest request, Responder reply)> invoke;
+  // A call from one of the web view's pages, its origin and labels as the engine reported them:
+  // first the access check on the call's header, then, for an admitted call only, the call with
+  // the body that the runtime read.
+  std::function<std::expected<AdmittedCall, std::string>(CallHeader call)> admit;
+  std::function<void(AdmittedCall call, InvokeBody payload, Responder reply)> invoke;
   // An asset of the application's own pages, by path ("/index.html"); nullopt: not found.
   std::function<std::optional<AssetResponse>(std::string_view path)> asset;
   // Whether the web view may navigate to `url`; false cancels the navigation.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <future>
 #include <string>
 #include <string_view>
@@ -45,12 +46,20 @@ class HeadlessApp {
   // and reaches no handler.
   InvokeResponse call_with_body(Call call, std::string_view body,
                                 std::string_view content_type = "application/json");
+  // The same with the body taken from the engine as a runtime takes it: `body` is called once the
+  // access check admitted the call, and never for a refused one.
+  using BodySource = std::function<std::string()>;
+  InvokeResponse call_with_body(Call call, const BodySource& body, std::string_view content_type);
 
   AppHandle handle() const { return app_.handle(); }
   const App& app() const { return app_; }
   HeadlessRuntime& runtime() const { return *runtime_; }
 
  private:
+  using PayloadSource = std::function<std::expected<InvokeBody, std::string>()>;
+  // The road of one call: the access check on its header, then its payload, then dispatch.
+  std::future<InvokeResponse> send(Call call, const PayloadSource& payload);
+
   HeadlessApp(App app, HeadlessRuntime* runtime) : app_(std::move(app)), runtime_(runtime) {}
   App app_;
   HeadlessRuntime* runtime_;  // owned by the application

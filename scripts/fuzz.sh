@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(json_reader argument_reader record_reader url_parser url_pattern menu_area bridge)
+targets=(json_reader argument_reader record_reader url_parser url_pattern png_header menu_area bridge)
 
 usage() {
   echo "usage: $0 TARGET...|all SECONDS   (targets: ${targets[*]})" >&2

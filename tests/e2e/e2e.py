@@ -21,6 +21,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import zlib
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 SCREEN = (1600, 1000)
@@ -82,6 +83,12 @@ def serve(port, role, scenario, other_origin, reports):
                 self.page_file("harness.js", "text/javascript")
             elif url.path == "/worker.js":
                 self.page_file("worker.js", "text/javascript")
+            elif url.path == "/image-bomb.png":
+                kind = urllib.parse.parse_qs(url.query).get("kind", [""])[0]
+                if kind in IMAGE_BOMB_KINDS:
+                    self.send(200, image_bomb(kind), "image/png")
+                else:
+                    self.send(404, b"not found")
             elif role == "live" and url.path == "/":
                 self.page_file("live.html", "text/html")
             elif role == "live" and url.path == "/scenario.js":
@@ -107,6 +114,26 @@ def serve(port, role, scenario, other_origin, reports):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+# A PNG of a few kilobytes that declares 4096 x 4096 pixels, all zero: decoded, 64 MiB of RGBA.
+# "rgba": 8-bit RGBA rows; "palette": 1-bit rows of a one-colour palette, 2 KB on the wire.
+IMAGE_BOMB_SIDE = 4096
+IMAGE_BOMB_KINDS = {"rgba": (8, 6, IMAGE_BOMB_SIDE * 4, b""), "palette": (1, 3, IMAGE_BOMB_SIDE // 8, b"\0\0\0")}
+
+
+def image_bomb(kind):
+    depth, color_type, row_bytes, palette = IMAGE_BOMB_KINDS[kind]
+
+    def chunk(name, data):
+        return len(data).to_bytes(4, "big") + name + data + zlib.crc32(name + data).to_bytes(4, "big")
+
+    rows = zlib.compressobj(9)
+    row = bytes(1 + row_bytes)  # filter type 0, then the row's zero bytes
+    data = b"".join(rows.compress(row) for _ in range(IMAGE_BOMB_SIDE)) + rows.flush()
+    header = IMAGE_BOMB_SIDE.to_bytes(4, "big") * 2 + bytes([depth, color_type, 0, 0, 0])
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + (chunk(b"PLTE", palette) if palette else b"")
+            + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
 class Display:
@@ -216,6 +243,22 @@ class Program:
         """Activates one of the application's actions over its session bus, as choosing the menu
         item bound to it does. `target` is the item's parameter in GVariant text."""
         return self.call_app("", "org.gtk.Actions.Activate", action, f"[<{target}>]" if target else "[]", "{}")
+
+    def peak_resident_bytes(self):
+        """The program's peak resident memory (VmHWM): the process of the session that runs the
+        program's file, under the launcher."""
+        program = os.path.realpath(self.command[0])
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    session = int(f.read().rsplit(")", 1)[1].split()[3])
+                if session != self.proc.pid or os.path.realpath(f"/proc/{pid}/exe") != program:
+                    continue
+                with open(f"/proc/{pid}/status") as f:
+                    return 1024 * int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+            except (OSError, ValueError):
+                continue
+        return None
 
     def stop(self):
         if self.proc.poll() is None:
@@ -440,8 +483,42 @@ def scenario_hostile(checks, reports, display, artifacts, program):
         else:
             checks.expect(name, answer, want)
         checks.expect(f"{name}: an ordinary call after it", got["after"], {"ok": AVAILABLE})
+    check_budgets(checks, reports, program)
     checks.truth("the program still runs", program.proc.poll() is None)
     checks.expect("page errors", reports.values.get("page-error"), None)
+
+
+# The images that the pages hold may have 64 Mi pixels together: four image bombs.
+IMAGES_HELD = 4
+IMAGE_BUDGET_TEXT = ("the images held would have more than 67108864 pixels together with this one's "
+                     "16777216: close one first")
+
+
+def check_budgets(checks, reports, program):
+    """Thirty image bombs, and 40,000 menus made in blocks of 10,000, after the table of hostile
+    calls: each is answered, and what the program holds stays bounded."""
+    bombs = reports.wait("image bombs", timeout=120)
+    images = bombs["images"]
+    checks.truth("image bombs: the first ones are held", all("ok" in answer for answer in images[:IMAGES_HELD]),
+                 repr(images[:IMAGES_HELD]))
+    checks.expect("image bombs: the rest are refused", images[IMAGES_HELD:],
+                  [{"err": IMAGE_BUDGET_TEXT}] * (len(images) - IMAGES_HELD))
+    checks.expect("image bombs: closing one gives its pixels back", (bombs["closed"], "ok" in bombs["afterClose"]),
+                  ({"ok": None}, True))
+    checks.expect("image bombs: an ordinary call after them", bombs["after"], {"ok": AVAILABLE})
+    peak = program.peak_resident_bytes()
+    print(f"peak resident memory after the image bombs: {peak} bytes")
+    checks.truth("image bombs: the program's peak resident memory is below 1 GB", peak is not None and peak < 10**9,
+                 f"VmHWM {peak} bytes")
+
+    menus = reports.wait("menu blocks", timeout=150)
+    blocks = menus["blocks"]
+    print(f"menu blocks of 10,000: {', '.join(f'{ms:.0f} ms' for ms in blocks)}")
+    checks.expect("40,000 menus: each made", (menus["failures"], menus["firstFailure"]), (0, None))
+    # Growth, not speed: a lookup that walks every menu made makes each block slower than the last.
+    checks.truth("40,000 menus: the last block takes no longer than the first",
+                 blocks[-1] <= 1.5 * blocks[0] + 2000, f"{blocks[0]:.0f} ms, then {blocks[-1]:.0f} ms")
+    checks.expect("40,000 menus: an ordinary call after them", menus["after"], {"ok": AVAILABLE})
 
 
 def scenario_theme(checks, reports, display, artifacts, program):

@@ -162,5 +162,32 @@
     }
     await report(name, { answer, after: await ordinary() });
   }
+
+  // What the page may hold natively: images against their budget, menus at a cost per step that
+  // does not grow with how many there are.
+  const bombs = {};
+  for (const kind of ["rgba", "palette"]) {
+    const png = await (await fetch("/image-bomb.png?kind=" + kind)).arrayBuffer();
+    bombs[kind] = Array.from(new Uint8Array(png));
+  }
+  const bomb = (i) => outcome(T.invoke("plugin:image|from_bytes", { bytes: bombs[i % 2 ? "palette" : "rgba"] }));
+  const images = [];
+  for (let i = 0; i < 30; i += 1) images.push(await bomb(i));
+  const closed = await outcome(T.invoke("plugin:resources|close", { rid: images[0].ok }));
+  await report("image bombs", { images, closed, afterClose: await bomb(0), after: await ordinary() });
+
+  const blocks = [];
+  let failures = 0;
+  let firstFailure = null;
+  const newMenu = () => T.invoke("plugin:menu|new", { kind: "MenuItem", text: "item" }).catch((error) => {
+    failures += 1;
+    firstFailure ??= error;
+  });
+  for (let block = 0; block < 4; block += 1) {
+    const start = performance.now();
+    for (let made = 0; made < 10000; made += 100) await Promise.all(Array.from({ length: 100 }, newMenu));
+    blocks.push(performance.now() - start);
+  }
+  await report("menu blocks", { blocks, failures, firstFailure, after: await ordinary() });
   await report("done", true);
 })();

@@ -13,7 +13,9 @@
 #include "trellis/app_paths.hpp"
 #include "trellis/config.hpp"
 #include "trellis/file_beneath.hpp"
+#include "trellis/image_budget.hpp"
 #include "trellis/invoke_body.hpp"
+#include "trellis/png_header.hpp"
 #include "trellis/unique_fd.hpp"
 
 namespace trellis::areas {
@@ -36,14 +38,21 @@ std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandAr
   return args.required_records(key, &read_byte);
 }
 
-CommandAnswer added(const Invocation& call, DecodedImage image) {
-  return call.webview.app.resources().add(std::make_shared<ImageResource>(std::move(image)));
+CommandAnswer added(const Invocation& call, ImageBudget::Share share, DecodedImage image) {
+  return call.webview.app.resources().add(
+      std::make_shared<ImageResource>(std::move(share), std::move(image)));
 }
 
+// The pixels are taken from the budget as the PNG's header declares them, before any is decoded;
+// a decoding that fails gives them back.
 CommandAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
+  auto size = read_png_size(bytes);
+  if (!size) return failed(size.error());
+  auto share = call.webview.app.image_budget().take(size->pixels());
+  if (!share) return failed(share.error());
   auto image = call.webview.app.runtime().decode_image(bytes);
   if (!image) return failed(image.error());
-  return added(call, std::move(*image));
+  return added(call, std::move(*share), std::move(*image));
 }
 
 CommandAnswer new_image(const Invocation& call, const CommandArgs& args) {
@@ -61,7 +70,9 @@ CommandAnswer new_image(const Invocation& call, const CommandArgs& args) {
                   " bytes, not 4 for each of the " + std::to_string(*width) + " x " +
                   std::to_string(*height) + " pixels");
   }
-  return added(call, DecodedImage{std::move(*rgba), *width, *height});
+  auto share = call.webview.app.image_budget().take(pixels);
+  if (!share) return failed(share.error());
+  return added(call, std::move(*share), DecodedImage{std::move(*rgba), *width, *height});
 }
 
 CommandAnswer from_bytes(const Invocation& call, const CommandArgs& args) {

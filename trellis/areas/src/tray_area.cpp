@@ -25,33 +25,27 @@ std::expected<std::optional<std::string>, std::string> read_tray_id(const Json& 
   return id->get<std::string>();
 }
 
-std::uint32_t rid_of(const ResourceTable& resources, std::string_view id) {
-  return resources.find_if([&](const Resource& resource) {
-    const auto* tray = dynamic_cast<const TrayResource*>(&resource);
-    return tray && tray->id == id;
-  });
-}
-
 CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
   auto options = args.optional_value("options");
   if (!options) return failed(std::move(options.error()));
   auto id = read_tray_id(*options);
   if (!id) return failed(invalid_args(args, "options", id.error()));
   ResourceTable& resources = call.webview.app.resources();
-  if (*id && rid_of(resources, **id) != 0) {
+  if (*id && resources.find_named(**id) != 0) {
     return failed("a tray icon with the id `" + **id + "` exists");
   }
   auto tray = std::make_shared<TrayResource>();
   const std::uint32_t rid = resources.add(tray);
   // The core areas' handlers run one at a time, so no other call sees the record before its id.
   tray->id = id->value_or("tray-" + std::to_string(rid));
+  resources.name(rid, tray->id);
   return Json::array({rid, tray->id});
 }
 
 CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
-  const std::uint32_t rid = rid_of(call.webview.app.resources(), *id);
+  const std::uint32_t rid = call.webview.app.resources().find_named(*id);
   if (rid == 0) return nullptr;
   return rid;
 }
@@ -60,7 +54,7 @@ CommandAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
   auto id = args.required_string("id");
   if (!id) return failed(std::move(id.error()));
   ResourceTable& resources = call.webview.app.resources();
-  if (const std::uint32_t rid = rid_of(resources, *id); rid != 0) resources.close(rid);
+  if (const std::uint32_t rid = resources.find_named(*id); rid != 0) resources.close(rid);
   return nullptr;
 }
 

@@ -10,7 +10,9 @@
 #include "test_context.hpp"
 #include "trellis/headless/command_case.hpp"
 #include "trellis/headless/headless_app.hpp"
+#include "trellis/image_budget.hpp"
 #include "trellis/invoke_body.hpp"
+#include "trellis/resource_table.hpp"
 
 namespace trellis {
 namespace {
@@ -18,6 +20,27 @@ namespace {
 using headless::answers;
 using headless::fails;
 using headless::HeadlessApp;
+
+// The start of a PNG file that declares `width` x `height` (its signature and IHDR chunk, whose
+// CRC no reader here checks), then `rest`, which stands for the image data.
+std::string png(std::uint32_t width, std::uint32_t height, std::string_view rest = "IDAT") {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  const auto big_endian = [&](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xff);
+  };
+  big_endian(13);
+  bytes += "IHDR";
+  big_endian(width);
+  big_endian(height);
+  bytes += std::string("\x08\x06\x00\x00\x00", 5) + std::string(4, '\0');
+  return bytes + std::string(rest);
+}
+
+std::string bytes_args(std::string_view bytes) {
+  Json list = Json::array();
+  for (unsigned char byte : bytes) list.push_back(byte);
+  return Json{{"bytes", list}}.dump();
+}
 
 class ResourceAreasTest : public ::testing::Test {
  protected:
@@ -32,11 +55,13 @@ class ResourceAreasTest : public ::testing::Test {
         HeadlessApp::start(testing::builder_with_areas(), testing::context_with_main_window());
     ASSERT_TRUE(started) << started.error().text();
     app.emplace(std::move(*started));
-    // Decodes any bytes to one pixel holding the first byte, and keeps what it was given.
+    // Decodes a PNG's bytes to one pixel holding the first byte, whatever the size its header
+    // declares, and keeps what it was given; bytes that end with the header hold no image.
     app->runtime().image_decoder =
         [this](std::span<const std::uint8_t> bytes) -> std::expected<DecodedImage, Error> {
       decoded.assign(bytes.begin(), bytes.end());
-      if (bytes.empty()) return std::unexpected(Error("the image cannot be decoded: empty"));
+      if (bytes.size() <= png(1, 1, "").size())
+        return std::unexpected(Error("the image cannot be decoded: no image data"));
       return DecodedImage{{bytes[0], 0, 0, 255}, 1, 1};
     };
   }
@@ -100,21 +125,86 @@ TEST_F(ResourceAreasTest, RgbaThatDoesNotFitItsSizeIsRefused) {
 }
 
 TEST_F(ResourceAreasTest, EncodedBytesGoToTheRuntimesDecoder) {
-  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": [137, 80, 78, 71]})"), answers("1"));
-  EXPECT_EQ(decoded, (std::vector<std::uint8_t>{137, 80, 78, 71}));
+  const std::string bytes = png(1, 1);
+  EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(bytes)), answers("1"));
+  EXPECT_EQ(decoded, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   EXPECT_EQ(call("plugin:image|rgba", R"({"rid": 1})"), answers("[137,0,0,255]"));
-  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": []})"),
-            fails("the image cannot be decoded: empty"));
+  EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(png(1, 1, ""))),
+            fails("the image cannot be decoded: no image data"));
   app->runtime().image_decoder = nullptr;
-  EXPECT_EQ(call("plugin:image|from_bytes", R"({"bytes": [1]})"),
+  EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(bytes)),
             fails("the headless runtime decodes no images"));
+}
+
+// What a PNG's header declares is checked before any byte is decoded.
+TEST_F(ResourceAreasTest, APngHeaderIsCheckedBeforeTheBytesAreDecoded) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"GIF89a\x01\x00\x01\x00", "the image cannot be decoded: only PNG images are read"},
+      {png(4097, 4096),
+       "the image cannot be decoded: it is 4097 x 4096 pixels, more than 16777216"},
+      {png(0, 1),
+       "the image cannot be decoded: its PNG header is malformed: it declares 0 x 1 "
+       "pixels; a side is 1 to 2147483647"},
+      {png(1, 1).substr(0, 20),
+       "the image cannot be decoded: its PNG header is malformed: it ends within its IHDR chunk"},
+  };
+  for (const auto& [bytes, refusal] : rows) {
+    EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(bytes)), fails(refusal)) << refusal;
+  }
+  const auto data = root / ".local/share/example.corvane.desktop";
+  EXPECT_EQ(
+      call("plugin:image|from_path", path_args(write_file(data / "big.png", png(1, 1 << 30)))),
+      fails("the image cannot be decoded: it is 1 x 1073741824 pixels, more than 16777216"));
+  EXPECT_TRUE(decoded.empty()) << "no refused image reached the decoder";
+  EXPECT_EQ(app->handle().image_budget().held(), 0u);
+}
+
+// Four images of the largest size spend the budget. A further image is refused before it is
+// decoded, however it is made, until one is closed; one that fails to decode gives its share back.
+TEST_F(ResourceAreasTest, TheImagesHeldShareOneBudgetOfPixels) {
+  const std::string largest = png(4096, 4096);
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(largest)), answers(std::to_string(i)));
+  EXPECT_EQ(app->handle().image_budget().held(), max_held_image_pixels);
+
+  decoded.clear();
+  const auto data = root / ".local/share/example.corvane.desktop";
+  const std::pair<std::string, std::string> refused[] = {
+      {"plugin:image|from_bytes", bytes_args(largest)},
+      {"plugin:image|from_path", path_args(write_file(data / "large.png", largest))},
+      {"plugin:image|new", R"({"rgba": [0,0,0,0], "width": 1, "height": 1})"},
+  };
+  for (const auto& [key, args] : refused) {
+    const std::string pixels = key == "plugin:image|new" ? "1" : "16777216";
+    EXPECT_EQ(call(key, args), fails("the images held would have more than 67108864 pixels "
+                                     "together with this one's " +
+                                     pixels + ": close one first"))
+        << key;
+  }
+  EXPECT_TRUE(decoded.empty()) << "no image beyond the budget reached the decoder";
+
+  EXPECT_EQ(call("plugin:resources|close", R"({"rid": 2})"), answers("null"));
+  EXPECT_EQ(app->handle().image_budget().held(), 3 * max_image_pixels);
+  EXPECT_EQ(call("plugin:image|from_bytes", bytes_args(png(4096, 4096, ""))),
+            fails("the image cannot be decoded: no image data"));
+  EXPECT_EQ(app->handle().image_budget().held(), 3 * max_image_pixels);
+  EXPECT_EQ(call("plugin:image|from_path", path_args(data / "large.png")), answers("5"));
+  EXPECT_EQ(call("plugin:image|new", R"({"rgba": [0,0,0,0], "width": 1, "height": 1})"),
+            fails("the images held would have more than 67108864 pixels together with this one's "
+                  "1: close one first"));
+
+  // What the table drops, as at the application's end, gives its pixels back too.
+  app->handle().resources().clear();
+  EXPECT_EQ(app->handle().image_budget().held(), 0u);
+  EXPECT_EQ(call("plugin:image|new", R"({"rgba": [0,0,0,0], "width": 1, "height": 1})"),
+            answers("6"));
 }
 
 TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
   const auto data = root / ".local/share/example.corvane.desktop";
-  const auto inside = write_file(data / "icons/tray.png", "\x89PNG-inside");
+  const auto inside = write_file(data / "icons/tray.png", png(1, 1, "inside"));
   EXPECT_EQ(call("plugin:image|from_path", path_args(inside)), answers("1"));
-  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), png(1, 1, "inside"));
   EXPECT_EQ(
       call("plugin:image|from_path",
            path_args(root / ".cache/example.corvane.desktop/../example.corvane.desktop/x.png")),
@@ -122,7 +212,7 @@ TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
             (root / ".cache/example.corvane.desktop/../example.corvane.desktop/x.png").string() +
             "` cannot be read: No such file or directory"));
 
-  const auto outside = write_file(root / "Pictures/private.png", "\x89PNG-private");
+  const auto outside = write_file(root / "Pictures/private.png", png(1, 1, "private"));
   std::filesystem::create_symlink(outside, data / "link.png");
   const std::filesystem::path refused[] = {
       outside,
@@ -141,16 +231,19 @@ TEST_F(ResourceAreasTest, ImageFilesAreReadFromTheApplicationsDirectoriesOnly) {
             fails("the image file `" + (data / "icons").string() + "` is not a file"));
   EXPECT_EQ(call("plugin:image|from_path", R"({"path": "icons/tray.png"})"),
             fails("the image file `icons/tray.png` is not an absolute path"));
-  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "\x89PNG-inside");
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), png(1, 1, "inside"));
 }
 
 // An image file is read whole, so it may be as large as a call's body and no larger.
 TEST_F(ResourceAreasTest, AnImageFileBeyondTheBodyLimitIsRefused) {
   const auto data = root / ".local/share/example.corvane.desktop";
-  const auto largest = write_file(data / "largest.png", std::string(max_invoke_body_bytes, 'x'));
+  const std::string header = png(1, 1, "");
+  const auto largest = write_file(data / "largest.png",
+                                  header + std::string(max_invoke_body_bytes - header.size(), 'x'));
   EXPECT_EQ(call("plugin:image|from_path", path_args(largest)), answers("1"));
   EXPECT_EQ(decoded.size(), max_invoke_body_bytes);
-  const auto beyond = write_file(data / "beyond.png", std::string(max_invoke_body_bytes + 1, 'x'));
+  const auto beyond = write_file(
+      data / "beyond.png", header + std::string(max_invoke_body_bytes + 1 - header.size(), 'x'));
   EXPECT_EQ(call("plugin:image|from_path", path_args(beyond)),
             fails("the image file `" + beyond.string() + "` is larger than 16 MiB"));
 }
@@ -160,8 +253,8 @@ TEST_F(ResourceAreasTest, AnImageFileBeyondTheBodyLimitIsRefused) {
 TEST_F(ResourceAreasTest, ALinkSwappedInAfterTheNameWasCheckedIsNotFollowed) {
   const auto data = root / ".local/share/example.corvane.desktop";
   const auto name = data / "swapped.png";
-  const auto outside = write_file(root / "Pictures/private.png", "\x89PNG-private");
-  write_file(name, "\x89PNG-inside");
+  const auto outside = write_file(root / "Pictures/private.png", png(1, 1, "private"));
+  write_file(name, png(1, 1, "inside"));
   std::atomic<bool> stop = false;
   std::thread swapper([&] {
     for (int round = 0; !stop; ++round) {
@@ -169,7 +262,7 @@ TEST_F(ResourceAreasTest, ALinkSwappedInAfterTheNameWasCheckedIsNotFollowed) {
       if (round % 2 == 0) {
         std::filesystem::create_symlink(outside, next);
       } else {
-        std::ofstream(next, std::ios::binary) << "\x89PNG-inside";
+        std::ofstream(next, std::ios::binary) << png(1, 1, "inside");
       }
       std::filesystem::rename(next, name);
     }
@@ -184,7 +277,7 @@ TEST_F(ResourceAreasTest, ALinkSwappedInAfterTheNameWasCheckedIsNotFollowed) {
     decoded.clear();
     const InvokeResponse answer = call("plugin:image|from_path", path_args(name));
     if (answer.ok) {
-      leaked += std::string(decoded.begin(), decoded.end()) != "\x89PNG-inside";
+      leaked += std::string(decoded.begin(), decoded.end()) != png(1, 1, "inside");
     } else {
       EXPECT_TRUE(std::ranges::count(refusals, answer)) << answer.json;
     }
@@ -232,6 +325,26 @@ TEST_F(ResourceAreasTest, TrayIconsAreRecordsFoundByTheirIds) {
   // Any resource closes through the resources area.
   EXPECT_EQ(call("plugin:resources|close", R"({"rid": 1})"), answers("null"));
   EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "tray-1"})"), answers("null"));
+}
+
+// A tray icon is found by its id however it came by it; of two with one id, the first made, until
+// it is gone.
+TEST_F(ResourceAreasTest, ATrayIdFindsTheFirstIconThatHasIt) {
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": "tray-2"}})"),
+            answers(R"([1,"tray-2"])"));
+  EXPECT_EQ(call("plugin:tray|new", "{}"), answers(R"([2,"tray-2"])"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": ""}})"), answers(R"([3,""])"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": ""}})"),
+            fails("a tray icon with the id `` exists"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "tray-2"})"), answers("1"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": ""})"), answers("3"));
+  EXPECT_EQ(call("plugin:resources|close", R"({"rid": 1})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "tray-2"})"), answers("2"));
+  EXPECT_EQ(call("plugin:tray|remove_by_id", R"({"id": "tray-2"})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": "tray-2"})"), answers("null"));
+  app->handle().resources().clear();
+  EXPECT_EQ(call("plugin:tray|get_by_id", R"({"id": ""})"), answers("null"));
+  EXPECT_EQ(call("plugin:tray|new", R"({"options": {"id": ""}})"), answers(R"([4,""])"));
 }
 
 }  // namespace

@@ -144,6 +144,10 @@ ResourceTable& AppHandle::resources() const {
   return state_->resources;
 }
 
+ImageBudget& AppHandle::image_budget() const {
+  return state_->image_budget;
+}
+
 MenuRef AppHandle::menu_entity(std::uint32_t rid) const {
   return state_->menus.find(rid);
 }

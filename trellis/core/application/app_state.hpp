@@ -8,6 +8,7 @@
 #include "trellis/app.hpp"
 #include "trellis/async_runtime.hpp"
 #include "trellis/context.hpp"
+#include "trellis/image_budget.hpp"
 #include "trellis/managed_state.hpp"
 #include "trellis/resource_table.hpp"
 #include "trellis/runtime.hpp"
@@ -28,6 +29,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
   WindowRegistry windows;
   EventRegistry events;
   MenuRegistry menus;
+  ImageBudget image_budget;
   ResourceTable resources;
   AsyncRuntime async_runtime;
   WaitingCalls waiting_calls;

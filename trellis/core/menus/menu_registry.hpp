@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "trellis/menu.hpp"
 
@@ -47,15 +48,13 @@ class MenuRegistry {
     std::scoped_lock lock(mutex_);
     return next_rid_++;
   }
-  // The entity's resource id, given it now if it has none.
+  // The entity's resource id, given it now if it has none. Looked up by the entity, not found by
+  // walking the entities held: the page may hold very many.
   std::uint32_t rid_of(const MenuRef& entity) {
     std::scoped_lock lock(mutex_);
-    for (const auto& [rid, held] : resources_) {
-      if (held == entity) return rid;
-    }
-    const std::uint32_t rid = next_rid_++;
-    resources_.emplace(rid, entity);
-    return rid;
+    const auto [it, added] = rids_.try_emplace(entity.get(), next_rid_);
+    if (added) resources_.emplace(next_rid_++, entity);
+    return it->second;
   }
   MenuRef find(std::uint32_t rid) const {
     std::scoped_lock lock(mutex_);
@@ -69,6 +68,7 @@ class MenuRegistry {
     MenuRef app_menu;
     std::scoped_lock lock(mutex_);
     resources.swap(resources_);
+    rids_.clear();
     window_menus.swap(window_menus_);
     app_menu.swap(app_menu_);
   }
@@ -79,6 +79,8 @@ class MenuRegistry {
   std::map<std::string, MenuRef, std::less<>> window_menus_;
   std::weak_ptr<MenuEntity> windows_menu_;
   std::map<std::uint32_t, MenuRef> resources_;
+  // The ids of the entities in resources_, which keeps each alive while it is a key here.
+  std::unordered_map<const MenuEntity*, std::uint32_t> rids_;
   std::uint32_t next_rid_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ struct EventListener {
   std::uint32_t handler = 0;
 };
 
-// The listeners of every page. Any thread.
+// The listeners of every page, by event: adding or removing one, and finding those of an event,
+// cost the same however many other listeners there are. Any thread.
 class EventRegistry {
  public:
   // Returns the new listener's id.
@@ -32,7 +34,8 @@ class EventRegistry {
  private:
   mutable std::mutex mutex_;
   std::uint32_t next_id_ = 1;
-  std::vector<EventListener> listeners_;
+  // Each event's listeners by id, which is the order they were added in.
+  std::map<std::string, std::map<std::uint32_t, EventListener>, std::less<>> by_event_;
 };
 
 }  // namespace trellis::detail

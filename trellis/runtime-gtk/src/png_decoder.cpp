@@ -3,46 +3,23 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
-#include <array>
 
 #include "gtk_runtime.hpp"
 #include "trellis/glib/holders.hpp"
+#include "trellis/png_header.hpp"
 
 namespace trellis::gtk {
 namespace {
-
-constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t big_endian(std::span<const std::uint8_t> bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-         std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 Error failed(std::string_view why) {
   return Error("the image cannot be decoded: " + std::string(why));
 }
 
-// A PNG file begins with its signature and then the IHDR chunk, whose data starts with the width
-// and height.
-std::expected<void, Error> check_header(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 24 || !std::equal(png_signature.begin(), png_signature.end(), bytes.begin()) ||
-      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
-    return std::unexpected(failed("only PNG images are read"));
-  }
-  const std::uint64_t width = big_endian(bytes.subspan(16, 4));
-  const std::uint64_t height = big_endian(bytes.subspan(20, 4));
-  if (width * height > max_image_pixels) {
-    return std::unexpected(failed("it is " + std::to_string(width) + " x " +
-                                  std::to_string(height) + " pixels, more than " +
-                                  std::to_string(max_image_pixels)));
-  }
-  return {};
-}
-
 }  // namespace
 
 std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> bytes) {
-  if (auto header = check_header(bytes); !header) return std::unexpected(std::move(header.error()));
+  // Read before gdk-pixbuf sees the bytes: it allocates the pixels that the header declares.
+  if (auto size = read_png_size(bytes); !size) return std::unexpected(std::move(size.error()));
   GError* raw_error = nullptr;
   auto loader =
       glib::ObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));

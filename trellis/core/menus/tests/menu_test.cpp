@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,6 +409,44 @@ TEST_F(MenuArea, RefusesAMenuThatWouldHoldItself) {
         << held;
   }
   EXPECT_EQ(call("items", R"({"rid":)" + outer + "}").json, "[]");
+}
+
+// An entity has one resource id, whichever command names it, and no two share one; an item made
+// without an id is known by a number taken for it, which no entity's resource id repeats.
+TEST_F(MenuArea, AnEntityHasOneResourceIdWhereverThePageMeetsIt) {
+  const auto open = new_entity(R"({"kind":"MenuItem","id":"open","text":"Open"})");
+  const auto plain = parse_json(call("new", R"({"kind":"MenuItem","text":"Plain"})").json).value();
+  const auto plain_rid = std::to_string(plain[0].get<std::uint32_t>());
+  const auto plain_id = plain[1].get<std::string>();
+  const auto page =
+      new_entity(R"({"kind":"Submenu","text":"Page","items":[)" + open + "," + plain_rid + "]}");
+  const auto page_bar = new_entity(R"({"kind":"Menu","items":[)" + page + "]}");
+  EXPECT_EQ(call("items", R"({"rid":)" + page + "}").json,
+            "[[" + open + R"(,"MenuItem"],[)" + plain_rid + R"(,"MenuItem"]])");
+  EXPECT_EQ(call("get", R"({"rid":)" + page_bar + R"(,"id":")" + plain_id + R"("})").json,
+            "[" + plain_rid + R"(,"MenuItem"])");
+
+  // The framework's own bar gets a resource id when the page first meets it, and keeps it.
+  const auto framework_bar =
+      std::to_string(parse_json(call("set_as_app_menu", R"({"rid":)" + page_bar + "}").json)
+                         .value()[0]
+                         .get<int>());
+  EXPECT_EQ(call("set_as_app_menu", R"({"rid":)" + framework_bar + "}").json,
+            "[" + page_bar + R"(,"Menu"])");
+  EXPECT_EQ(call("set_as_app_menu", R"({"rid":)" + page_bar + "}").json,
+            "[" + framework_bar + R"(,"Menu"])");
+
+  // Taken out of its menu, an item keeps its resource id.
+  EXPECT_EQ(call("remove", R"({"rid":)" + page + R"(,"item":)" + open + "}").json,
+            "[" + open + R"(,"MenuItem"])");
+  EXPECT_EQ(call("text", R"({"rid":)" + open + "}").json, R"("Open")");
+
+  const auto made_later = new_entity(R"({"kind":"Menu"})");
+  const auto default_bar = call("create_default", "{}").json;
+  const std::set<std::string> ids{
+      open,     plain_rid,     plain_id,   page,
+      page_bar, framework_bar, made_later, default_bar.substr(1, default_bar.find(',') - 1)};
+  EXPECT_EQ(ids.size(), 8u) << "every number is given out once";
 }
 
 // An application whose own command `task` runs `body` as a command task, off the main thread.

@@ -66,6 +66,28 @@ TEST_F(EventsTest, UnlistenStopsTheDeliveries) {
   EXPECT_TRUE(delivered().empty());
 }
 
+// Listeners of several events made in turns: each event reaches its own in the order they were
+// made, and a removal takes the listener of that event and id only.
+TEST_F(EventsTest, AListenerIsFoundByItsEventAndId) {
+  ASSERT_EQ(listen("a", 11), InvokeResponse::resolve("1"));
+  ASSERT_EQ(listen("b", 12), InvokeResponse::resolve("2"));
+  ASSERT_EQ(listen("a", 13), InvokeResponse::resolve("3"));
+  ASSERT_EQ(listen("a", 14, "other"), InvokeResponse::resolve("4"));
+  ASSERT_EQ(listen("a", 15), InvokeResponse::resolve("5"));
+  for (const auto& [event, id] : {std::pair{"b", 1}, {"a", 2}, {"a", 3}, {"c", 5}}) {
+    EXPECT_EQ(page_call("plugin:event|unlisten", {{"event", event}, {"eventId", id}}),
+              InvokeResponse::resolve("null"));
+  }
+  ASSERT_TRUE(app->handle().emit("b", nullptr));
+  ASSERT_TRUE(app->handle().emit("a", nullptr));
+  EXPECT_EQ(delivered(), (std::vector<std::pair<std::uint32_t, std::string>>{
+                             {12, R"({"event":"b","id":2,"payload":null})"},
+                             {11, R"({"event":"a","id":1,"payload":null})"},
+                             {15, R"({"event":"a","id":5,"payload":null})"}}));
+  EXPECT_EQ(delivered("other"), (std::vector<std::pair<std::uint32_t, std::string>>{
+                                    {14, R"({"event":"a","id":4,"payload":null})"}}));
+}
+
 TEST_F(EventsTest, EmitReachesEveryPageAndEmitToOnlyItsTarget) {
   ASSERT_TRUE(listen("sync", 1, "main").ok);
   ASSERT_TRUE(listen("sync", 2, "other").ok);

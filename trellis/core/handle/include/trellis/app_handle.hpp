@@ -23,6 +23,7 @@ class Window;
 struct Menu;
 class MenuEntity;
 class ResourceTable;
+class ImageBudget;
 namespace detail {
 struct AppState;
 }
@@ -76,6 +77,8 @@ class AppHandle {
 
   // What the pages made and hold by number (images, tray icons) until they close it.
   ResourceTable& resources() const;
+  // The pixels that the images among them may have together.
+  ImageBudget& image_budget() const;
   // The menu entities that the pages hold, by resource ids of their own (not those of
   // resources()): the entity under `rid`, or nullptr.
   std::shared_ptr<MenuEntity> menu_entity(std::uint32_t rid) const;

@@ -1,6 +1,11 @@
-# Makes the Debian package of the build and checks it: the control fields, the files it holds, and
-# the tree it unpacks to. -DCPACK, -DBUILD_DIR, -DWORK_DIR, -DVERSION.
+# Makes the Debian package of the build and checks it: the control fields, the files it holds, the
+# tree it unpacks to, and Debian's own check of a package, lintian, which must report no error and
+# no warning. -DCPACK, -DBUILD_DIR, -DWORK_DIR, -DVERSION, -DMAINTAINER.
 include(${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake)
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is not installed (Debian's package `lintian`): the package test needs it")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -24,7 +29,7 @@ function(control_field name result)
 endfunction()
 
 foreach(field "Package=corvane-os" "Version=${VERSION}" "Architecture=${architecture}"
-              "Maintainer=Corvane Labs" "Description=Corvane OS desktop shell" "Section=net")
+              "Maintainer=${MAINTAINER}" "Section=net")
   string(FIND "${field}" "=" at)
   string(SUBSTRING "${field}" 0 ${at} name)
   math(EXPR at "${at} + 1")
@@ -48,7 +53,14 @@ foreach(library libwebkit2gtk-4.1-0 libgtk-3-0 libglib2.0-0 libsqlite3-0
   endif()
 endforeach()
 
-# Exactly the program, its entry and its icons, under /usr.
+# The package information's description, then the extended one.
+control_field(Description description)
+if(NOT description MATCHES "^Corvane OS desktop shell\n A native desktop shell [^\n]+\n [^\n]")
+  message(FATAL_ERROR "no extended description: `${description}`")
+endif()
+
+# Exactly the program, its entry, its icons, its manual page, and the changelog and copyright file,
+# under /usr.
 execute_process(COMMAND dpkg-deb -c ${package} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed: ${status}")
@@ -63,9 +75,12 @@ list(SORT files)
 set(want
     /usr/bin/corvane-os
     /usr/share/applications/corvane-os.desktop
+    /usr/share/doc/corvane-os/changelog.gz
+    /usr/share/doc/corvane-os/copyright
     /usr/share/icons/hicolor/128x128/apps/corvane-os.png
     /usr/share/icons/hicolor/128x128@2/apps/corvane-os.png
-    /usr/share/icons/hicolor/32x32/apps/corvane-os.png)
+    /usr/share/icons/hicolor/32x32/apps/corvane-os.png
+    /usr/share/man/man1/corvane-os.1.gz)
 if(NOT files STREQUAL want)
   message(FATAL_ERROR "the package holds:\n${listing}\nwant the regular files ${want}")
 endif()
@@ -75,4 +90,21 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed: ${status}")
 endif()
 check_installed_tree(${WORK_DIR}/root/usr /usr/bin/corvane-os)
+
+# Every error and warning fails, and so does an informational tag not named here with its reason:
+# spelling-error-in-binary reads texts that lie side by side without an end byte (string views) as
+# one, and takes the words cut at their joins for misspelt ones; hardening-no-fortify-functions and hardening-no-bindnow ask for
+# dpkg-buildflags' extra flags, which this build does not take from Debian's package tooling.
+execute_process(COMMAND ${LINTIAN} --display-info --fail-on error,warning,info ${package}
+                RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE lintian_err)
+string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" tags "${report}")
+set(unexplained)
+foreach(tag ${tags})
+  if(NOT tag MATCHES "^\n?I: corvane-os: (spelling-error-in-binary|hardening-no-fortify-functions|hardening-no-bindnow) ")
+    list(APPEND unexplained "${tag}")
+  endif()
+endforeach()
+if(unexplained OR (NOT status EQUAL 0 AND NOT tags))
+  message(FATAL_ERROR "lintian (${status}) on ${package}:\n${report}${lintian_err}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

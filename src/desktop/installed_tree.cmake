@@ -1,8 +1,9 @@
 # Checks of an installed tree, shared by the install and package tests.
 
-# The program, the desktop entry naming it as the handler of the corvane scheme and its icon, and
-# the icons at the pixel sizes of their folders. ROOT is the installed prefix; PROGRAM is the path
-# the entry must start (the prefix the tree is installed under, which is not ROOT for a package).
+# The program, the desktop entry naming it as the handler of the corvane scheme and its icon, its
+# manual page, and the icons at the pixel sizes of their folders. ROOT is the installed prefix;
+# PROGRAM is the path the entry must start (the prefix the tree is installed under, which is not
+# ROOT for a package).
 function(check_installed_tree ROOT PROGRAM)
   set(entry ${ROOT}/share/applications/corvane-os.desktop)
   foreach(file ${ROOT}/bin/corvane-os ${entry})
@@ -21,6 +22,18 @@ function(check_installed_tree ROOT PROGRAM)
       message(FATAL_ERROR "the entry lacks `${line}`:\n${text}")
     endif()
   endforeach()
+  # The manual page: man renders it without a warning, and lexgrog, which man-db indexes pages
+  # with, reads its name.
+  set(page ${ROOT}/share/man/man1/corvane-os.1.gz)
+  execute_process(COMMAND man --warnings -E UTF-8 -l -Tutf8 -Z ${page} RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man -l ${page} (${status}): ${warnings}")
+  endif()
+  execute_process(COMMAND lexgrog ${page} RESULT_VARIABLE status OUTPUT_VARIABLE whatis)
+  if(NOT status EQUAL 0 OR NOT whatis MATCHES ": \"corvane-os - [^\n]+\"\n$")
+    message(FATAL_ERROR "lexgrog ${page} (${status}): ${whatis}")
+  endif()
   # Folder of the icon theme, and the pixel size it needs (a scale of 2 doubles it).
   foreach(size "32x32=32" "128x128=128" "128x128@2=256")
     string(REPLACE "=" ";" size "${size}")

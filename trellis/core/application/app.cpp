@@ -250,12 +250,12 @@ Error AppBuilder::run(const RuntimeFactory& make_runtime, ApplicationContext con
   Runtime& loop = **runtime;
   auto app = std::move(*this).build(std::move(*runtime), std::move(context));
   if (!app) return std::move(app.error());
-  // `app` stays on this frame for the life of the process: the loop never returns.
-  loop.run([&app] {
+  // `app` stays on this frame for the life of the process: once the loop has started, it never
+  // returns.
+  return loop.run([&app] {
     if (auto result = app->ready(); !result)
       exit_with_failure("Failed to setup app: " + result.error().text());
   });
-  std::unreachable();
 }
 
 App::~App() {

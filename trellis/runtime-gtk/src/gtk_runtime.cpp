@@ -1,6 +1,10 @@
 #include "gtk_runtime.hpp"
 #include "window_icon.hpp"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include <cstdlib>
 
 #include "gtk_window.hpp"
@@ -32,6 +36,32 @@ bool desktop_asks_for_dark() {
   if (prefer_dark || (name && g_str_has_suffix(name.get(), "-dark"))) return true;
   const char* forced = g_getenv("GTK_THEME");
   return forced && g_str_has_suffix(forced, ":dark");
+}
+
+// Named as GDK chose it: the --display option, else the environment (X first, as GTK's own
+// report of this failure does).
+Error display_unavailable() {
+  for (const char* name :
+       {gdk_get_display_arg_name(), g_getenv("DISPLAY"), g_getenv("WAYLAND_DISPLAY")}) {
+    if (name && *name) {
+      return Error(std::string("cannot open the display `") + name + "`",
+                   "DisplayUnavailable(" + debug_quoted(name) + ")");
+    }
+  }
+  const std::string none = "none set: no --display, DISPLAY or WAYLAND_DISPLAY";
+  return Error("cannot open a display: " + none, "DisplayUnavailable(" + debug_quoted(none) + ")");
+}
+
+// GDK opens the display that --display names for this process only: the web processes that
+// WebKit starts, and the applications that the opener starts, take theirs from the environment.
+void hand_display_to_children() {
+  if (!gdk_get_display_arg_name()) return;
+  GdkDisplay* display = gdk_display_get_default();
+  const char* variable = "DISPLAY";
+#ifdef GDK_WINDOWING_WAYLAND
+  if (GDK_IS_WAYLAND_DISPLAY(display)) variable = "WAYLAND_DISPLAY";
+#endif
+  g_setenv(variable, gdk_display_get_name(display), TRUE);
 }
 
 WebKitWebView* active_webview(GtkApplication* app) {
@@ -76,8 +106,7 @@ gboolean MainQueue::drain(gpointer data) {
 GtkRuntime::GtkRuntime(glib::ObjectPtr<GtkApplication> app, std::string identifier)
     : app_(std::move(app)),
       identifier_(std::move(identifier)),
-      main_thread_(std::this_thread::get_id()),
-      desktop_prefers_dark_(desktop_asks_for_dark()) {
+      main_thread_(std::this_thread::get_id()) {
   install_native_actions();
   signals_.push_back(connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate",
                                                          [this](GApplication*) { activate(); }));
@@ -97,10 +126,22 @@ bool GtkRuntime::on_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
-void GtkRuntime::run(std::move_only_function<void()> ready) {
+Error GtkRuntime::run(std::move_only_function<void()> ready) {
   ready_ = std::move(ready);
-  // GApplication reads the URLs to open from the arguments; when another instance already owns
-  // the application's bus name it hands them (or the activation) over and returns at once.
+  // GApplication reads its own options and GTK's, then the URLs to open. GTK is set up only after
+  // that, so that --display, --gtk-module and --g-fatal-warnings apply, and --help or an unknown
+  // option ends the process without a display. When another instance already owns the
+  // application's bus name, this one hands it the URLs (or the activation) and returns at once.
+  std::optional<Error> failure;
+  const SignalConnection options_read = connect_signal<gint(GApplication*, GVariantDict*)>(
+      G_APPLICATION(app_.get()), "handle-local-options",
+      [this, &failure](GApplication*, GVariantDict*) -> gint {
+        if (auto started = start_on_display(); !started) {
+          failure = std::move(started.error());
+          return EXIT_FAILURE;
+        }
+        return -1;  // go on: activate or open
+      });
   std::vector<std::string> arguments = process_arguments();
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -108,12 +149,31 @@ void GtkRuntime::run(std::move_only_function<void()> ready) {
   const int status =
       g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()),
                         arguments.empty() ? nullptr : argv.data());
+  if (failure) return std::move(*failure);
   std::optional<int> requested;
   {
     std::scoped_lock lock(exit_mutex_);
     requested = exit_code_;
   }
   std::exit(requested.value_or(status));
+}
+
+std::expected<void, Error> GtkRuntime::start_on_display() {
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(display_unavailable());
+  // Early: before the loop runs and registration starts GDBus's thread.
+  hand_display_to_children();
+  // Registering the primary instance starts GtkApplication, which needs the display.
+  GError* raw_error = nullptr;
+  if (!g_application_register(G_APPLICATION(app_.get()), nullptr, &raw_error)) {
+    glib::ErrorPtr error(raw_error);
+    return std::unexpected(
+        Error(std::string("the application could not register: ") + error->message,
+              "Registration(" + debug_quoted(error->message) + ")"));
+  }
+  if (g_application_get_is_remote(G_APPLICATION(app_.get()))) return {};
+  desktop_prefers_dark_ = desktop_asks_for_dark();
+  render_app_menu_again();
+  return {};
 }
 
 void GtkRuntime::activate() {
@@ -292,21 +352,9 @@ std::expected<std::unique_ptr<Runtime>, Error> create_runtime(
     return std::unexpected(Error("`" + id + "` is not a valid application identifier",
                                  "InvalidApplicationIdentifier(" + debug_quoted(id) + ")"));
   }
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = g_getenv("DISPLAY");
-    const std::string name = display ? display : "";
-    return std::unexpected(Error("cannot open the display `" + name + "`",
-                                 "DisplayUnavailable(" + debug_quoted(name) + ")"));
-  }
+  // No display yet: the run opens it once the arguments have been read.
   auto app = glib::ObjectPtr<GtkApplication>::adopt(
       gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
-  GError* raw_error = nullptr;
-  if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
-    glib::ErrorPtr error(raw_error);
-    return std::unexpected(
-        Error(std::string("the application could not register: ") + error->message,
-              "Registration(" + debug_quoted(error->message) + ")"));
-  }
   return std::make_unique<GtkRuntime>(std::move(app), id);
 }
 

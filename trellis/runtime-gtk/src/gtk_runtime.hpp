@@ -38,7 +38,7 @@ class GtkRuntime final : public Runtime {
 
   void post_to_main(std::move_only_function<void()> work) override;
   bool on_main_thread() const override;
-  [[noreturn]] void run(std::move_only_function<void()> ready) override;
+  Error run(std::move_only_function<void()> ready) override;
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<std::shared_ptr<WindowBackend>, Error> create_window(
@@ -51,10 +51,13 @@ class GtkRuntime final : public Runtime {
 
   GtkApplication* application() const { return app_.get(); }
   const std::string& identifier() const { return identifier_; }
-  // Whether the desktop asks for a dark theme, as it stood when the runtime started.
+  // Whether the desktop asks for a dark theme, as it stood when the display was opened.
   bool desktop_prefers_dark() const { return desktop_prefers_dark_; }
 
  private:
+  // Once GApplication has read the arguments: opens the display, registers the application and,
+  // when this process is the primary instance, puts up the menu bar set so far.
+  std::expected<void, Error> start_on_display();
   void activate();
   void open(GFile** files, int count);
   void install_native_actions();

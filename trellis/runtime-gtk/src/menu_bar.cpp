@@ -164,6 +164,12 @@ std::string GtkRuntime::add_custom_action(const MenuItem& item) {
 }
 
 void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+  if (!g_application_get_is_registered(G_APPLICATION(app_.get()))) {
+    // GTK takes a menu bar only from a registered application: it is put up at registration.
+    app_menu_ = menu;
+    on_menu_choice_ = std::move(on_choice);
+    return;
+  }
   if (g_application_get_is_remote(G_APPLICATION(app_.get()))) return;
   clear_menu_actions();
   on_menu_choice_ = std::move(on_choice);

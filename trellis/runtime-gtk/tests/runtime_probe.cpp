@@ -96,9 +96,12 @@ trellis::AccessPolicy local_pages_only() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view mode = argc == 2 ? argv[1] : "";
+  // What follows the mode is GApplication's and GTK's, which read it from the process's command
+  // line.
+  const std::string_view mode = argc >= 2 ? argv[1] : "";
   if (mode != "local-page" && mode != "setup-fails" && mode != "dev-server") {
-    std::fprintf(stderr, "usage: runtime-probe local-page|setup-fails|dev-server\n");
+    std::fprintf(stderr,
+                 "usage: runtime-probe local-page|setup-fails|dev-server [GTK-OPTION...]\n");
     return 2;
   }
   trellis::ApplicationContext context;

@@ -61,7 +61,7 @@ bool HeadlessRuntime::on_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
-void HeadlessRuntime::run(std::move_only_function<void()> ready) {
+Error HeadlessRuntime::run(std::move_only_function<void()> ready) {
   post_to_main(std::move(ready));
   while (!quit_requested_.load()) pump_for(std::chrono::milliseconds(20));
   std::exit(exit_code_.load());

@@ -62,9 +62,9 @@ class Runtime {
   virtual bool on_main_thread() const = 0;
 
   // Runs the event loop on the calling thread, which is the main thread. `ready` runs once, on the
-  // loop's first ready event. Never returns: when the loop ends, the process exits with the loop's
-  // exit code.
-  [[noreturn]] virtual void run(std::move_only_function<void()> ready) = 0;
+  // loop's first ready event. Returns only when the loop cannot start (no display, ...), with the
+  // reason; once it has started, the process exits with the loop's exit code when the loop ends.
+  [[nodiscard]] virtual Error run(std::move_only_function<void()> ready) = 0;
   // Ends the event loop with the exit code. Any thread.
   virtual void quit(int exit_code) = 0;
 

@@ -101,7 +101,7 @@ class HeadlessRuntime : public Runtime {
 
   void post_to_main(std::move_only_function<void()> work) override;
   bool on_main_thread() const override;
-  [[noreturn]] void run(std::move_only_function<void()> ready) override;
+  Error run(std::move_only_function<void()> ready) override;
   void quit(int exit_code) override;
   void set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) override;
   std::expected<void, Error> admit_menu_operation(MenuOperation operation,

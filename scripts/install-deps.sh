@@ -28,6 +28,8 @@ test_packages=(
   clang-format
   # `cpack -G DEB`: dpkg-shlibdeps works out the dependencies of what `file` finds to be programs
   dpkg-dev file
+  # the package's test: Debian's own check of it, and the manual page read as man and lexgrog read it
+  lintian man-db
   # scripts/fuzz.sh
   afl++
 )

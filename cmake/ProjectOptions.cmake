@@ -8,6 +8,10 @@ target_compile_options(corvane_options INTERFACE -Wall -Wextra)
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_options INTERFACE -Werror)
 endif()
+# The hardening a Debian package is built with: checked buffer functions (they need the optimiser,
+# so not in Debug builds) and relocations made read-only before the program runs.
+target_compile_definitions(corvane_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+target_link_options(corvane_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 if(CORVANE_SANITIZE)
   target_compile_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE})

@@ -93,14 +93,13 @@ check_installed_tree(${WORK_DIR}/root/usr /usr/bin/corvane-os)
 
 # Every error and warning fails, and so does an informational tag not named here with its reason:
 # spelling-error-in-binary reads texts that lie side by side without an end byte (string views) as
-# one, and takes the words cut at their joins for misspelt ones; hardening-no-fortify-functions and hardening-no-bindnow ask for
-# dpkg-buildflags' extra flags, which this build does not take from Debian's package tooling.
+# one, and takes the words cut at their joins for misspelt ones.
 execute_process(COMMAND ${LINTIAN} --display-info --fail-on error,warning,info ${package}
                 RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE lintian_err)
 string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" tags "${report}")
 set(unexplained)
 foreach(tag ${tags})
-  if(NOT tag MATCHES "^\n?I: corvane-os: (spelling-error-in-binary|hardening-no-fortify-functions|hardening-no-bindnow) ")
+  if(NOT tag MATCHES "^\n?I: corvane-os: spelling-error-in-binary ")
     list(APPEND unexplained "${tag}")
   endif()
 endforeach()

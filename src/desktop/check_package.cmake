@@ -1,6 +1,6 @@
 # Makes the Debian package of the build and checks it: the control fields, the files it holds, the
 # tree it unpacks to, and Debian's own check of a package, lintian, which must report no error and
-# no warning. -DCPACK, -DBUILD_DIR, -DWORK_DIR, -DVERSION, -DMAINTAINER.
+# no warning. -DCPACK, -DBUILD_DIR, -DWORK_DIR, -DVERSION, -DMAINTAINER, -DBUILD_TYPE.
 include(${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake)
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
@@ -93,13 +93,19 @@ check_installed_tree(${WORK_DIR}/root/usr /usr/bin/corvane-os)
 
 # Every error and warning fails, and so does an informational tag not named here with its reason:
 # spelling-error-in-binary reads texts that lie side by side without an end byte (string views) as
-# one, and takes the words cut at their joins for misspelt ones.
+# one, and takes the words cut at their joins for misspelt ones. A Debug build (the sanitizers'
+# among them) has no checked buffer functions, which need the optimiser: it is no build to ship,
+# but its package is checked like the others.
+set(explained "spelling-error-in-binary")
+if(BUILD_TYPE STREQUAL "Debug")
+  string(APPEND explained "|hardening-no-fortify-functions")
+endif()
 execute_process(COMMAND ${LINTIAN} --display-info --fail-on error,warning,info ${package}
                 RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE lintian_err)
 string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" tags "${report}")
 set(unexplained)
 foreach(tag ${tags})
-  if(NOT tag MATCHES "^\n?I: corvane-os: spelling-error-in-binary ")
+  if(NOT tag MATCHES "^\n?I: corvane-os: (${explained}) ")
     list(APPEND unexplained "${tag}")
   endif()
 endforeach()

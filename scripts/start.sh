@@ -42,6 +42,14 @@ finish() {
   if [ -n "$app" ]; then
     kill -TERM -- "-$app" 2> /dev/null
     wait "$app" 2> /dev/null
+    # The program's own processes (the web engine's, the session bus) may still be ending, and
+    # still on the display: the display is stopped once they are gone, or after 10 s.
+    local left=50
+    while kill -0 -- "-$app" 2> /dev/null && [ "$left" -gt 0 ]; do
+      sleep 0.2
+      left=$((left - 1))
+    done
+    kill -KILL -- "-$app" 2> /dev/null
   fi
   if [ -n "$xvfb" ]; then
     kill -TERM "$xvfb" 2> /dev/null
@@ -70,9 +78,24 @@ exec {display_fd}<> <(:)
 # and the last client leaving would reset the server under the program's connection. In a session
 # of its own, so that a Ctrl+C in the terminal, which reaches the script's whole process group,
 # does not stop the display under the program: it is stopped after the program has ended.
-setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
-xvfb=$!
-if ! read -r -t 30 -u "$display_fd" number; then
+# Xvfb takes the first display number free; one started at the same moment elsewhere can take it
+# from under it, and it then ends without one: it is started again.
+number=
+deadline=$((SECONDS + 30))
+while [ -z "$number" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+  xvfb=$!
+  while ! read -r -t 0.5 -u "$display_fd" number; do
+    number=
+    if ! kill -0 "$xvfb" 2> /dev/null || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+  done
+  if [ -z "$number" ]; then
+    kill -TERM "$xvfb" 2> /dev/null
+    wait "$xvfb" 2> /dev/null || true
+    xvfb=
+  fi
+done
+if [ -z "$number" ]; then
   echo "Xvfb did not start within 30 s" >&2
   exit 1
 fi

@@ -90,7 +90,7 @@ while [ -z "$number" ] && [ "$SECONDS" -lt "$deadline" ]; do
     if ! kill -0 "$xvfb" 2> /dev/null || [ "$SECONDS" -ge "$deadline" ]; then break; fi
   done
   if [ -z "$number" ]; then
-    kill -TERM "$xvfb" 2> /dev/null
+    kill -TERM "$xvfb" 2> /dev/null || true
     wait "$xvfb" 2> /dev/null || true
     xvfb=
   fi

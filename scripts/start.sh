@@ -33,6 +33,19 @@ fi
 
 app=
 xvfb=
+xvfb_log=
+# Whether a process of the process group runs (one that has ended, and waits for its parent to
+# collect it, holds nothing).
+# shellcheck disable=SC2317 # called from the trap
+group_runs() {
+  local stat line state group
+  for stat in /proc/[0-9]*/stat; do
+    read -r line 2> /dev/null < "$stat" || continue
+    read -r state _ group _ <<< "${line##*) }"
+    if [ "$group" = "$1" ] && [ "$state" != Z ]; then return 0; fi
+  done
+  return 1
+}
 # Ends whatever is still running, the program (with everything it started) before the display it
 # is on, and exits with the status the script had.
 # shellcheck disable=SC2317 # called from the trap
@@ -45,7 +58,7 @@ finish() {
     # The program's own processes (the web engine's, the session bus) may still be ending, and
     # still on the display: the display is stopped once they are gone, or after 10 s.
     local left=50
-    while kill -0 -- "-$app" 2> /dev/null && [ "$left" -gt 0 ]; do
+    while group_runs "$app" && [ "$left" -gt 0 ]; do
       sleep 0.2
       left=$((left - 1))
     done
@@ -54,6 +67,9 @@ finish() {
   if [ -n "$xvfb" ]; then
     kill -TERM "$xvfb" 2> /dev/null
     wait "$xvfb" 2> /dev/null
+  fi
+  if [ -n "$xvfb_log" ]; then
+    rm -f "$xvfb_log"
   fi
   exit "$status"
 }
@@ -79,15 +95,18 @@ exec {display_fd}<> <(:)
 # of its own, so that a Ctrl+C in the terminal, which reaches the script's whole process group,
 # does not stop the display under the program: it is stopped after the program has ended.
 # Xvfb takes the first display number free; one started at the same moment elsewhere can take it
-# from under it, and it then ends without one: it is started again.
+# from under it, and it then ends without one. One that ends, or gives no number within 10 s, is
+# started again, for 30 s at most; what the last one said is shown if none started.
+xvfb_log=$(mktemp)
 number=
 deadline=$((SECONDS + 30))
 while [ -z "$number" ] && [ "$SECONDS" -lt "$deadline" ]; do
-  setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+  setsid Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp -noreset > "$xvfb_log" 2>&1 &
   xvfb=$!
+  attempt_ends=$((SECONDS + 10))
   while ! read -r -t 0.5 -u "$display_fd" number; do
     number=
-    if ! kill -0 "$xvfb" 2> /dev/null || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+    if ! kill -0 "$xvfb" 2> /dev/null || [ "$SECONDS" -ge "$attempt_ends" ]; then break; fi
   done
   if [ -z "$number" ]; then
     kill -TERM "$xvfb" 2> /dev/null || true
@@ -96,7 +115,8 @@ while [ -z "$number" ] && [ "$SECONDS" -lt "$deadline" ]; do
   fi
 done
 if [ -z "$number" ]; then
-  echo "Xvfb did not start within 30 s" >&2
+  echo "Xvfb did not start within 30 s:" >&2
+  cat "$xvfb_log" >&2
   exit 1
 fi
 export DISPLAY=":$number"

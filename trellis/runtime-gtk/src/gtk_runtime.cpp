@@ -163,12 +163,11 @@ std::expected<void, Error> GtkRuntime::start_on_display() {
   // Early: before the loop runs and registration starts GDBus's thread.
   hand_display_to_children();
   // Registering the primary instance starts GtkApplication, which needs the display.
-  GError* raw_error = nullptr;
-  if (!g_application_register(G_APPLICATION(app_.get()), nullptr, &raw_error)) {
-    glib::ErrorPtr error(raw_error);
-    return std::unexpected(
-        Error(std::string("the application could not register: ") + error->message,
-              "Registration(" + debug_quoted(error->message) + ")"));
+  glib::ErrorSlot error;
+  if (!g_application_register(G_APPLICATION(app_.get()), nullptr, error.out())) {
+    const char* message = error.get()->message;
+    return std::unexpected(Error(std::string("the application could not register: ") + message,
+                                 "Registration(" + debug_quoted(message) + ")"));
   }
   if (g_application_get_is_remote(G_APPLICATION(app_.get()))) return {};
   desktop_prefers_dark_ = desktop_asks_for_dark();

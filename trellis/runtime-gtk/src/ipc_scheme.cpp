@@ -72,13 +72,12 @@ void on_body_bytes(GObject* source, GAsyncResult* result, gpointer data) {
   guard_callback(
       "ipc request body",
       [&] {
-        GError* raw_error = nullptr;
+        glib::ErrorSlot error;
         glib::BytesPtr bytes(
-            g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw_error));
-        glib::ErrorPtr error(raw_error);
+            g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, error.out()));
         if (!bytes) {
           finish_call(*call, refusal(400, std::string("IPC request body could not be read: ") +
-                                              error->message));
+                                              error.get()->message));
           return;
         }
         gsize size = 0;
@@ -105,11 +104,10 @@ void read_body(std::unique_ptr<BodyRead> read) {
   if (G_IS_POLLABLE_INPUT_STREAM(stream) &&
       g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
     char buffer[chunk];
+    glib::ErrorSlot error;
     for (;;) {
-      GError* raw_error = nullptr;
       const gssize n = g_pollable_input_stream_read_nonblocking(
-          G_POLLABLE_INPUT_STREAM(stream), buffer, sizeof buffer, nullptr, &raw_error);
-      glib::ErrorPtr error(raw_error);
+          G_POLLABLE_INPUT_STREAM(stream), buffer, sizeof buffer, nullptr, error.out());
       if (n == 0) {
         dispatch_call(std::move(read));
         return;
@@ -120,7 +118,7 @@ void read_body(std::unique_ptr<BodyRead> read) {
       }
       if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;
       finish_call(*read->call, refusal(400, std::string("IPC request body could not be read: ") +
-                                                error->message));
+                                                error.get()->message));
       return;
     }
   }

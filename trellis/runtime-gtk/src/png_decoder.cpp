@@ -20,20 +20,19 @@ Error failed(std::string_view why) {
 std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> bytes) {
   // Read before gdk-pixbuf sees the bytes: it allocates the pixels that the header declares.
   if (auto size = read_png_size(bytes); !size) return std::unexpected(std::move(size.error()));
-  GError* raw_error = nullptr;
+  glib::ErrorSlot error;
   auto loader =
-      glib::ObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", &raw_error));
-  glib::ErrorPtr error(raw_error);
-  if (!loader) return std::unexpected(failed(error ? error->message : "no PNG loader"));
+      glib::ObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", error.out()));
+  if (!loader) return std::unexpected(failed(error ? error.get()->message : "no PNG loader"));
   const bool written =
-      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
-  error.reset(raw_error);
-  raw_error = nullptr;
-  // Closed in every case: a loader dropped unclosed warns.
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &raw_error : nullptr);
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), error.out());
+  // Closed in every case: a loader dropped unclosed warns. After a failed write, the write's error
+  // is the one to report.
+  glib::ErrorSlot close_error;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? close_error.out() : nullptr);
   if (!written || !closed) {
-    if (raw_error) error.reset(raw_error);
-    return std::unexpected(failed(error ? error->message : "the PNG data is damaged"));
+    const GError* why = close_error ? close_error.get() : error.get();
+    return std::unexpected(failed(why ? why->message : "the PNG data is damaged"));
   }
   GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!loaded || gdk_pixbuf_get_bits_per_sample(loaded) != 8)

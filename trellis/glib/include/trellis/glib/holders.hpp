@@ -55,7 +55,6 @@ struct FreeWith {
 };
 
 using StringPtr = std::unique_ptr<char, FreeWith<&g_free>>;  // text that GLib allocated
-using ErrorPtr = std::unique_ptr<GError, FreeWith<&g_error_free>>;
 using VariantPtr = std::unique_ptr<GVariant, FreeWith<&g_variant_unref>>;
 using VariantIterPtr = std::unique_ptr<GVariantIter, FreeWith<&g_variant_iter_free>>;
 using BytesPtr = std::unique_ptr<GBytes, FreeWith<&g_bytes_unref>>;

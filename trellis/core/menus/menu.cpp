@@ -195,6 +195,11 @@ std::function<void(const MenuEvent&)> choice_handler(const AppHandle& app) {
   };
 }
 
+MenuItem with_standard_accelerator(MenuItem item) {
+  item.accelerator = standard_accelerator(*item.predefined);
+  return item;
+}
+
 MenuRef entities_of(const MenuItem& item) {
   auto entity = std::make_shared<MenuEntity>(item.kind, item.id);
   entity->text = item.text;
@@ -275,6 +280,21 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
   return accelerator;
 }
 
+std::optional<Accelerator> standard_accelerator(PredefinedItem item) {
+  switch (item) {
+    case PredefinedItem::quit:
+      return parse_accelerator("CmdOrCtrl+Q");
+    case PredefinedItem::close_window:
+      return parse_accelerator("CmdOrCtrl+W");
+    case PredefinedItem::minimize:
+      return parse_accelerator("CmdOrCtrl+M");
+    case PredefinedItem::fullscreen:
+      return parse_accelerator("F11");
+    default:
+      return std::nullopt;
+  }
+}
+
 MenuItem MenuItem::custom(std::string id, std::string text,
                           std::optional<std::string> accelerator) {
   MenuItem item;
@@ -303,10 +323,9 @@ MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
 }
 
 Menu default_menu(const PackageInformation& package) {
-  // Edit items carry no accelerator: the web view handles those keys itself, in text fields too.
   return Menu{{
-      MenuItem::submenu(package.name, {MenuItem::native(PredefinedItem::quit,
-                                                        "Quit " + package.name, "CmdOrCtrl+Q")}),
+      MenuItem::submenu(package.name, {with_standard_accelerator(MenuItem::native(
+                                          PredefinedItem::quit, "Quit " + package.name))}),
       MenuItem::submenu("Edit",
                         {MenuItem::native(PredefinedItem::undo, "Undo"),
                          MenuItem::native(PredefinedItem::redo, "Redo"), MenuItem::separator(),
@@ -314,11 +333,11 @@ Menu default_menu(const PackageInformation& package) {
                          MenuItem::native(PredefinedItem::copy, "Copy"),
                          MenuItem::native(PredefinedItem::paste, "Paste"),
                          MenuItem::native(PredefinedItem::select_all, "Select All")}),
-      MenuItem::submenu(
-          "Window",
-          {MenuItem::native(PredefinedItem::minimize, "Minimize", "CmdOrCtrl+M"),
-           MenuItem::separator(),
-           MenuItem::native(PredefinedItem::close_window, "Close Window", "CmdOrCtrl+W")}),
+      MenuItem::submenu("Window", {with_standard_accelerator(
+                                       MenuItem::native(PredefinedItem::minimize, "Minimize")),
+                                   MenuItem::separator(),
+                                   with_standard_accelerator(MenuItem::native(
+                                       PredefinedItem::close_window, "Close Window"))}),
   }};
 }
 

@@ -135,6 +135,11 @@ inline constexpr auto accelerator_key_names =
 // nullopt for text that is not an accelerator; such an item goes without one.
 std::optional<Accelerator> parse_accelerator(std::string_view text);
 
+// The key equivalent a standard item has when it is given none: the primary modifier with Q, W
+// and M for Quit, Close Window and Minimize, F11 for Full Screen; none for the others. The Edit
+// items have none: the web view handles those keys itself, in text fields too.
+std::optional<Accelerator> standard_accelerator(PredefinedItem item);
+
 // What the About item's panel shows.
 struct AboutMetadata {
   std::string name;

@@ -1,10 +1,11 @@
+#include "accelerator.hpp"
+
+#include <gdk/gdk.h>
+
 #include <algorithm>
 #include <array>
-#include <string>
 #include <utility>
 #include <variant>
-
-#include "gtk_runtime.hpp"
 
 namespace trellis::gtk {
 namespace {

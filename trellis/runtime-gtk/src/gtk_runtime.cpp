@@ -1,5 +1,4 @@
 #include "gtk_runtime.hpp"
-#include "window_icon.hpp"
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
@@ -9,6 +8,8 @@
 
 #include "gtk_window.hpp"
 #include "main_loop_handoff.hpp"
+#include "monitors.hpp"
+#include "png_decoder.hpp"
 #include "process_arguments.hpp"
 #include "trellis/callback_guard.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
@@ -16,8 +17,6 @@
 
 namespace trellis::gtk {
 namespace {
-
-constexpr const char* webview_key = "trellis-webview";
 
 // WebKit hands its own work to the main thread (the requests of the page, among them the calls of
 // the bridge) at G_PRIORITY_HIGH_IDLE. At the same priority, answers that arrived meanwhile are
@@ -64,12 +63,6 @@ void hand_display_to_children() {
   g_setenv(variable, gdk_display_get_name(display), TRUE);
 }
 
-WebKitWebView* active_webview(GtkApplication* app) {
-  GtkWindow* window = gtk_application_get_active_window(app);
-  return window ? static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), webview_key))
-                : nullptr;
-}
-
 }  // namespace
 
 void MainQueue::post(std::move_only_function<void()> work) {
@@ -107,7 +100,6 @@ GtkRuntime::GtkRuntime(glib::ObjectPtr<GtkApplication> app, std::string identifi
     : app_(std::move(app)),
       identifier_(std::move(identifier)),
       main_thread_(std::this_thread::get_id()) {
-  install_native_actions();
   signals_.push_back(connect_signal<void(GApplication*)>(G_APPLICATION(app_.get()), "activate",
                                                          [this](GApplication*) { activate(); }));
   signals_.push_back(connect_signal<void(GApplication*, gpointer, gint, gchar*)>(
@@ -171,7 +163,7 @@ std::expected<void, Error> GtkRuntime::start_on_display() {
   }
   if (g_application_get_is_remote(G_APPLICATION(app_.get()))) return {};
   desktop_prefers_dark_ = desktop_asks_for_dark();
-  render_app_menu_again();
+  menu_bar_.render_again();
   return {};
 }
 
@@ -211,137 +203,30 @@ void GtkRuntime::quit(int exit_code) {
   post_to_main([app = app_] { g_application_quit(G_APPLICATION(app.get())); });
 }
 
-void GtkRuntime::show_about_dialog() {
-  GtkWidget* dialog = gtk_about_dialog_new();
-  GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
-  if (about_) {
-    gtk_about_dialog_set_program_name(about, about_->name.c_str());
-    gtk_about_dialog_set_version(about, about_->version.c_str());
-    if (!about_->comments.empty()) gtk_about_dialog_set_comments(about, about_->comments.c_str());
-    if (!about_->authors.empty()) {
-      const char* authors[] = {about_->authors.c_str(), nullptr};
-      gtk_about_dialog_set_authors(about, authors);
-    }
-    if (about_->icon) {
-      if (auto logo = pixbuf_of(*about_->icon)) gtk_about_dialog_set_logo(about, logo.get());
-    }
-  }
-  if (GtkWindow* parent = gtk_application_get_active_window(app_.get())) {
-    gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
-  }
-  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-  gtk_widget_show(dialog);
-}
-
-void GtkRuntime::install_native_actions() {
-  struct NativeAction {
-    const char* name;
-    void (*run)(GtkApplication* app);
-  };
-  auto about = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new("trellis-about", nullptr));
-  signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
-      about.get(), "activate", [this](GSimpleAction*, GVariant*) { show_about_dialog(); }));
-  g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(about.get()));
-
-  auto present = glib::ObjectPtr<GSimpleAction>::adopt(
-      g_simple_action_new("trellis-present-window", G_VARIANT_TYPE_UINT32));
-  signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
-      present.get(), "activate", [app = app_.get()](GSimpleAction*, GVariant* id) {
-        if (GtkWindow* window = gtk_application_get_window_by_id(app, g_variant_get_uint32(id))) {
-          gtk_window_present(window);
-        }
-      }));
-  g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(present.get()));
-
-  static constexpr NativeAction actions[] = {
-      {"trellis-quit", [](GtkApplication* app) { g_application_quit(G_APPLICATION(app)); }},
-      // Services, hiding the other applications and showing them again have no meaning on this
-      // desktop: the items stay, and do nothing.
-      {"trellis-services", [](GtkApplication*) {}},
-      {"trellis-hide-others", [](GtkApplication*) {}},
-      {"trellis-show-all", [](GtkApplication*) {}},
-      {"trellis-hide",
-       [](GtkApplication* app) {
-         for (GList* window = gtk_application_get_windows(app); window; window = window->next) {
-           gtk_window_iconify(GTK_WINDOW(window->data));
-         }
-       }},
-      {"trellis-fullscreen",
-       [](GtkApplication* app) {
-         GtkWindow* window = gtk_application_get_active_window(app);
-         GdkWindow* surface = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-         if (!surface) return;
-         if (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) {
-           gtk_window_unfullscreen(window);
-         } else {
-           gtk_window_fullscreen(window);
-         }
-       }},
-      {"trellis-maximize",
-       [](GtkApplication* app) {
-         if (GtkWindow* window = gtk_application_get_active_window(app)) {
-           if (gtk_window_is_maximized(window)) {
-             gtk_window_unmaximize(window);
-           } else {
-             gtk_window_maximize(window);
-           }
-         }
-       }},
-      {"trellis-undo",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app))
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
-       }},
-      {"trellis-redo",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app))
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
-       }},
-      {"trellis-cut",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app))
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
-       }},
-      {"trellis-copy",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app))
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
-       }},
-      {"trellis-paste",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app))
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
-       }},
-      {"trellis-select-all",
-       [](GtkApplication* app) {
-         if (auto* view = active_webview(app)) {
-           webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-         }
-       }},
-      {"trellis-minimize",
-       [](GtkApplication* app) {
-         if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_iconify(window);
-       }},
-      {"trellis-close-window",
-       [](GtkApplication* app) {
-         if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_close(window);
-       }},
-  };
-  for (const NativeAction& native : actions) {
-    auto action = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new(native.name, nullptr));
-    signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
-        action.get(), "activate",
-        [app = app_.get(), run = native.run](GSimpleAction*, GVariant*) { run(app); }));
-    g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(action.get()));
-  }
+void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+  menu_bar_.set(menu, std::move(on_choice));
 }
 
 std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(
     WindowRequest request) {
-  auto window = GtkWindowBackend::create(*this, std::move(request));
+  auto window = GtkWindowBackend::create(
+      WindowHost{app_.get(), identifier_, desktop_prefers_dark_, this}, std::move(request));
   if (!window) return std::unexpected(std::move(window.error()));
-  render_app_menu_again();
+  menu_bar_.render_again();
   return std::shared_ptr<WindowBackend>(std::move(*window));
+}
+
+std::vector<Monitor> GtkRuntime::monitors() const {
+  return desktop_monitors();
+}
+
+std::optional<PhysicalPosition> GtkRuntime::cursor_position() const {
+  return pointer_position();
+}
+
+std::expected<DecodedImage, Error> GtkRuntime::decode_image(
+    std::span<const std::uint8_t> bytes) const {
+  return decode_png(bytes);
 }
 
 std::expected<std::unique_ptr<Runtime>, Error> create_runtime(

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "menu_bar.hpp"
 #include "signal_connection.hpp"
 #include "trellis/glib/holders.hpp"
 #include "trellis/runtime.hpp"
@@ -49,46 +50,26 @@ class GtkRuntime final : public Runtime {
   std::expected<DecodedImage, Error> decode_image(
       std::span<const std::uint8_t> bytes) const override;
 
-  GtkApplication* application() const { return app_.get(); }
-  const std::string& identifier() const { return identifier_; }
-  // Whether the desktop asks for a dark theme, as it stood when the display was opened.
-  bool desktop_prefers_dark() const { return desktop_prefers_dark_; }
-
  private:
   // Once GApplication has read the arguments: opens the display, registers the application and,
   // when this process is the primary instance, puts up the menu bar set so far.
   std::expected<void, Error> start_on_display();
   void activate();
   void open(GFile** files, int count);
-  void install_native_actions();
-  void show_about_dialog();
-  void clear_menu_actions();
-  void append_items(GMenu* menu, const std::vector<MenuItem>& items, bool windows_menu);
-  std::string add_custom_action(const MenuItem& item);
-  // Again from the last snapshot: the windows menu lists a window made since.
-  void render_app_menu_again();
 
   glib::ObjectPtr<GtkApplication> app_;
   std::string identifier_;
   std::thread::id main_thread_;
   std::shared_ptr<MainQueue> queue_ = std::make_shared<MainQueue>();
+  // Whether the desktop asks for a dark theme, as it stood when the display was opened.
   bool desktop_prefers_dark_ = false;
   std::optional<int> exit_code_;
   std::mutex exit_mutex_;
   std::move_only_function<void()> ready_;
   bool activated_ = false;
   std::function<void(const RunEvent&)> on_run_event_;
-  std::function<void(const MenuEvent&)> on_menu_choice_;
-  std::optional<Menu> app_menu_;
-  glib::ObjectPtr<GMenu> menubar_;
-  std::optional<AboutMetadata> about_;
-  std::vector<std::string> menu_actions_;
-  std::vector<std::string> accelerated_actions_;
-  std::vector<SignalConnection> menu_signals_;
+  GtkMenuBar menu_bar_{app_.get()};
   std::vector<SignalConnection> signals_;
 };
-
-// The accelerator as gtk_accelerator_parse reads it: "CmdOrCtrl+Shift+R" as "<Control><Shift>r".
-std::string gtk_accelerator(const Accelerator& accelerator);
 
 }  // namespace trellis::gtk

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "development_proxy.hpp"
-#include "gtk_runtime.hpp"
 #include "ipc_message.hpp"
 #include "ipc_scheme.hpp"
 #include "scheme_response.hpp"
@@ -16,8 +14,7 @@ namespace trellis::gtk {
 namespace {
 
 constexpr const char* ipc_scheme = "ipc";
-constexpr const char* asset_scheme = "trellis";
-// Set on each window so that the menu's native items find the web view of the active window.
+// Set on each window, for webview_of.
 constexpr const char* webview_key = "trellis-webview";
 
 int pixels(double logical) {
@@ -52,21 +49,6 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
       });
 }
 
-void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  guard_callback(
-      "asset request",
-      [&] {
-        if (auto backend = static_cast<WeakBackend*>(data)->lock()) {
-          backend->serve_asset(request);
-          return;
-        }
-        finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
-      },
-      [request](std::string_view failure) {
-        finish_scheme_request(request, SchemeResponse{500, "text/plain", std::string(failure), {}});
-      });
-}
-
 void delete_weak_backend(gpointer data) {
   delete static_cast<WeakBackend*>(data);
 }
@@ -84,18 +66,25 @@ gboolean super_as_meta(GtkWidget* widget, GdkEventButton* event) {
 
 }  // namespace
 
+WebKitWebView* webview_of(GtkWindow* window) {
+  return window ? static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), webview_key))
+                : nullptr;
+}
+
 std::expected<std::shared_ptr<GtkWindowBackend>, Error> GtkWindowBackend::create(
-    GtkRuntime& runtime, WindowRequest request) {
-  auto backend = std::make_shared<GtkWindowBackend>(runtime, std::move(request));
+    WindowHost host, WindowRequest request) {
+  auto backend = std::make_shared<GtkWindowBackend>(std::move(host), std::move(request));
   if (auto built = backend->build(); !built) return std::unexpected(std::move(built.error()));
   return backend;
 }
 
-GtkWindowBackend::GtkWindowBackend(GtkRuntime& runtime, WindowRequest request)
-    : runtime_(runtime),
+GtkWindowBackend::GtkWindowBackend(WindowHost host, WindowRequest request)
+    : host_(std::move(host)),
       request_(std::move(request)),
       ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.admit,
-                       request_.hooks.invoke, &runtime_}),
+                       request_.hooks.invoke, host_.runtime}),
+      assets_(std::make_shared<AssetScheme>(
+          AssetSource{std::move(request_.hooks.asset), std::move(request_.development_server)})),
       theme_set_(request_.settings.theme) {}
 
 GtkWindowBackend::~GtkWindowBackend() {
@@ -113,9 +102,9 @@ glib::ObjectPtr<WebKitWebContext> GtkWindowBackend::make_context() const {
     glib::StringPtr data_dir(
         settings.data_directory
             ? g_strdup(settings.data_directory->c_str())
-            : g_build_filename(g_get_user_data_dir(), runtime_.identifier().c_str(), nullptr));
+            : g_build_filename(g_get_user_data_dir(), host_.identifier.c_str(), nullptr));
     glib::StringPtr cache_dir(
-        g_build_filename(g_get_user_cache_dir(), runtime_.identifier().c_str(), nullptr));
+        g_build_filename(g_get_user_cache_dir(), host_.identifier.c_str(), nullptr));
     data = glib::ObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   }
@@ -134,13 +123,9 @@ void GtkWindowBackend::register_schemes(WebKitWebContext* context) {
   // Not local: the live page must reach it.
   webkit_security_manager_register_uri_scheme_as_secure(security, ipc_scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ipc_scheme);
-  // Local: no remote page can load or frame the application's own pages.
-  webkit_security_manager_register_uri_scheme_as_secure(security, asset_scheme);
-  webkit_security_manager_register_uri_scheme_as_local(security, asset_scheme);
   webkit_web_context_register_uri_scheme(context, ipc_scheme, &on_ipc_request,
                                          new WeakBackend(weak_from_this()), &delete_weak_backend);
-  webkit_web_context_register_uri_scheme(context, asset_scheme, &on_asset_request,
-                                         new WeakBackend(weak_from_this()), &delete_weak_backend);
+  AssetScheme::register_on(context, assets_);
 }
 
 std::expected<void, Error> GtkWindowBackend::build() {
@@ -170,8 +155,8 @@ std::expected<void, Error> GtkWindowBackend::build() {
                    content.get(), "settings", web_settings.get(), nullptr)));
   if (!webview_) return std::unexpected(Error("the web view could not be created"));
 
-  window_ = glib::ObjectPtr<GtkWindow>::retain(
-      GTK_WINDOW(gtk_application_window_new(runtime_.application())));
+  window_ =
+      glib::ObjectPtr<GtkWindow>::retain(GTK_WINDOW(gtk_application_window_new(host_.application)));
   g_object_set_data(G_OBJECT(window_.get()), webview_key, webview_.get());
   gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(webview_.get()));
   configure_window();
@@ -267,7 +252,7 @@ void GtkWindowBackend::connect_signals() {
         destroyed_ = true;
         // The hook may drop the framework's last reference: keep this handler's object alive until
         // the loop is back outside of it.
-        runtime_.post_to_main([self = shared_from_this()] {});
+        host_.runtime->post_to_main([self = shared_from_this()] {});
         if (request_.hooks.destroyed) request_.hooks.destroyed();
       }));
   for (const char* button_event : {"button-press-event", "button-release-event"}) {
@@ -362,7 +347,7 @@ gboolean GtkWindowBackend::on_key_press(GdkEventKey* event) {
 }
 
 void GtkWindowBackend::apply_theme() {
-  const bool dark = theme_set_ ? *theme_set_ == Theme::dark : runtime_.desktop_prefers_dark();
+  const bool dark = theme_set_ ? *theme_set_ == Theme::dark : host_.desktop_prefers_dark;
   // GTK 3 keeps the dark preference per screen; the web view's prefers-color-scheme follows it.
   g_object_set(gtk_widget_get_settings(GTK_WIDGET(window_.get())),
                "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
@@ -521,43 +506,6 @@ std::expected<void, Error> GtkWindowBackend::toggle_devtools() {
 void GtkWindowBackend::serve_ipc(WebKitURISchemeRequest* request) {
   const char* uri = webkit_web_view_get_uri(webview_.get());
   ipc_.handle(request, uri ? uri : "");
-}
-
-void GtkWindowBackend::serve_asset(WebKitURISchemeRequest* request) {
-  if (request_.development_server) {
-    forward_asset(request, *request_.development_server);
-    return;
-  }
-  glib::UriPtr uri(
-      g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr));
-  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
-  std::optional<AssetResponse> asset;
-  if (host && std::string_view(host) == "localhost" && request_.hooks.asset) {
-    asset = request_.hooks.asset(g_uri_get_path(uri.get()));
-  }
-  if (!asset) {
-    finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
-    return;
-  }
-  finish_scheme_request(request, SchemeResponse{200, std::move(asset->mime_type),
-                                                std::move(asset->body), std::move(asset->headers)});
-}
-
-void GtkWindowBackend::forward_asset(WebKitURISchemeRequest* request,
-                                     const DevelopmentServer& server) {
-  // Left encoded: the path and query go to the server as the page wrote them.
-  glib::UriPtr uri(
-      g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
-  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
-  if (!host || std::string_view(host) != "localhost") {
-    finish_scheme_request(request, SchemeResponse{404, "text/plain", "not found", {}});
-    return;
-  }
-  std::string target = g_uri_get_path(uri.get());
-  if (const char* query = g_uri_get_query(uri.get())) target.append("?").append(query);
-  if (!development_session_) development_session_ = development_session();
-  forward_to_development_server(development_session_.get(), request,
-                                development_server_address(server.url, target), server.csp);
 }
 
 }  // namespace trellis::gtk

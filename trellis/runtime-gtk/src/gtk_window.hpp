@@ -6,27 +6,38 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include <libsoup/soup.h>
-
+#include "asset_scheme.hpp"
 #include "ipc_scheme.hpp"
 #include "signal_connection.hpp"
 #include "trellis/glib/holders.hpp"
+#include "trellis/runtime.hpp"
 #include "trellis/window.hpp"
 
 namespace trellis::gtk {
 
-class GtkRuntime;
+// What a window needs of the runtime that makes it, which outlives the window.
+struct WindowHost {
+  GtkApplication* application = nullptr;  // the window's
+  std::string identifier;                 // the application's: names the web view's directories
+  bool desktop_prefers_dark = false;      // the theme of a window that is given none
+  Runtime* runtime = nullptr;             // for its main thread
+};
+
+// The web view of a window that a GtkWindowBackend made; nullptr for any other window, and for
+// none.
+WebKitWebView* webview_of(GtkWindow* window);
 
 // A GtkApplicationWindow holding one WebKitWebView, with a web context of its own on which the
 // framework's schemes are registered.
 class GtkWindowBackend final : public WindowBackend,
                                public std::enable_shared_from_this<GtkWindowBackend> {
  public:
-  static std::expected<std::shared_ptr<GtkWindowBackend>, Error> create(GtkRuntime& runtime,
+  static std::expected<std::shared_ptr<GtkWindowBackend>, Error> create(WindowHost host,
                                                                         WindowRequest request);
-  GtkWindowBackend(GtkRuntime& runtime, WindowRequest request);
+  GtkWindowBackend(WindowHost host, WindowRequest request);
   ~GtkWindowBackend() override;
 
   std::expected<void, Error> unminimize() override;
@@ -41,10 +52,8 @@ class GtkWindowBackend final : public WindowBackend,
   std::expected<void, Error> toggle_maximize() override;
   std::expected<void, Error> toggle_devtools() override;
 
-  WebKitWebView* webview() const { return webview_.get(); }
-  // Requests of the web view's ipc and trellis schemes. Main thread.
+  // Requests of the web view's ipc scheme. Main thread.
   void serve_ipc(WebKitURISchemeRequest* request);
-  void serve_asset(WebKitURISchemeRequest* request);
 
  private:
   std::expected<void, Error> build();
@@ -56,15 +65,15 @@ class GtkWindowBackend final : public WindowBackend,
   void apply_theme();
   gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   gboolean on_key_press(GdkEventKey* event);
-  void forward_asset(WebKitURISchemeRequest* request, const DevelopmentServer& server);
 
-  GtkRuntime& runtime_;
+  WindowHost host_;
   WindowRequest request_;
   glib::ObjectPtr<WebKitWebContext> context_;
   glib::ObjectPtr<GtkWindow> window_;
   glib::ObjectPtr<WebKitWebView> webview_;
-  glib::ObjectPtr<SoupSession> development_session_;  // made at the first request for it
   IpcScheme ipc_;
+  // The context's handler holds it weakly: once the window is gone, its pages are not found.
+  std::shared_ptr<AssetScheme> assets_;
   bool destroyed_ = false;
   bool devtools_open_ = false;
   std::optional<Theme> theme_set_;

@@ -1,87 +1,169 @@
-#include "gtk_runtime.hpp"
+#include "menu_bar.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "accelerator.hpp"
+#include "gtk_window.hpp"
+#include "window_icon.hpp"
 
 namespace trellis::gtk {
 namespace {
 
-const char* native_action(PredefinedItem item) {
-  switch (item) {
-    case PredefinedItem::about:
-      return "app.trellis-about";
-    case PredefinedItem::services:
-      return "app.trellis-services";
-    case PredefinedItem::hide:
-      return "app.trellis-hide";
-    case PredefinedItem::hide_others:
-      return "app.trellis-hide-others";
-    case PredefinedItem::show_all:
-      return "app.trellis-show-all";
-    case PredefinedItem::quit:
-      return "app.trellis-quit";
-    case PredefinedItem::undo:
-      return "app.trellis-undo";
-    case PredefinedItem::redo:
-      return "app.trellis-redo";
-    case PredefinedItem::cut:
-      return "app.trellis-cut";
-    case PredefinedItem::copy:
-      return "app.trellis-copy";
-    case PredefinedItem::paste:
-      return "app.trellis-paste";
-    case PredefinedItem::select_all:
-      return "app.trellis-select-all";
-    case PredefinedItem::fullscreen:
-      return "app.trellis-fullscreen";
-    case PredefinedItem::minimize:
-      return "app.trellis-minimize";
-    case PredefinedItem::maximize:
-      return "app.trellis-maximize";
-    case PredefinedItem::close_window:
-      return "app.trellis-close-window";
-    case PredefinedItem::separator:
-      break;
-  }
-  return nullptr;
+// What a standard item's action acts on when it is chosen.
+struct NativeTarget {
+  GtkApplication* app;
+  const std::optional<AboutMetadata>& about;  // of the menu shown
+};
+
+// A standard item's action in the application's action map; "app." + name in a menu.
+struct NativeAction {
+  PredefinedItem item;
+  const char* name;
+  void (*run)(const NativeTarget& target);  // null for the items that edit the page
+  // Their command, for the web view of the active window.
+  const char* editing_command = nullptr;
+};
+
+constexpr NativeAction editing(PredefinedItem item, const char* name, const char* command) {
+  return {item, name, nullptr, command};
 }
 
-// The key equivalents this desktop gives standard items that were given none.
-std::optional<Accelerator> standard_accelerator(PredefinedItem item) {
-  Accelerator accelerator;
-  accelerator.primary = true;
-  switch (item) {
-    case PredefinedItem::quit:
-      accelerator.key = 'q';
-      break;
-    case PredefinedItem::close_window:
-      accelerator.key = 'w';
-      break;
-    case PredefinedItem::minimize:
-      accelerator.key = 'm';
-      break;
-    case PredefinedItem::fullscreen:
-      accelerator.primary = false;
-      accelerator.key = FunctionKey{11};
-      break;
-    default:
-      return std::nullopt;
+void show_about_dialog(const NativeTarget& target) {
+  GtkWidget* dialog = gtk_about_dialog_new();
+  GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
+  if (const auto& shown = target.about) {
+    gtk_about_dialog_set_program_name(about, shown->name.c_str());
+    gtk_about_dialog_set_version(about, shown->version.c_str());
+    if (!shown->comments.empty()) gtk_about_dialog_set_comments(about, shown->comments.c_str());
+    if (!shown->authors.empty()) {
+      const char* authors[] = {shown->authors.c_str(), nullptr};
+      gtk_about_dialog_set_authors(about, authors);
+    }
+    if (shown->icon) {
+      if (auto logo = pixbuf_of(*shown->icon)) gtk_about_dialog_set_logo(about, logo.get());
+    }
   }
-  return accelerator;
+  if (GtkWindow* parent = gtk_application_get_active_window(target.app)) {
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
+  }
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
 }
+
+constexpr NativeAction native_actions[] = {
+    {PredefinedItem::about, "trellis-about", &show_about_dialog},
+    {PredefinedItem::quit, "trellis-quit",
+     [](const NativeTarget& on) { g_application_quit(G_APPLICATION(on.app)); }},
+    // Services, hiding the other applications and showing them again have no meaning on this
+    // desktop: the items stay, and do nothing.
+    {PredefinedItem::services, "trellis-services", [](const NativeTarget&) {}},
+    {PredefinedItem::hide_others, "trellis-hide-others", [](const NativeTarget&) {}},
+    {PredefinedItem::show_all, "trellis-show-all", [](const NativeTarget&) {}},
+    {PredefinedItem::hide, "trellis-hide",
+     [](const NativeTarget& on) {
+       for (GList* window = gtk_application_get_windows(on.app); window; window = window->next) {
+         gtk_window_iconify(GTK_WINDOW(window->data));
+       }
+     }},
+    {PredefinedItem::fullscreen, "trellis-fullscreen",
+     [](const NativeTarget& on) {
+       GtkWindow* window = gtk_application_get_active_window(on.app);
+       GdkWindow* surface = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+       if (!surface) return;
+       if (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) {
+         gtk_window_unfullscreen(window);
+       } else {
+         gtk_window_fullscreen(window);
+       }
+     }},
+    {PredefinedItem::maximize, "trellis-maximize",
+     [](const NativeTarget& on) {
+       if (GtkWindow* window = gtk_application_get_active_window(on.app)) {
+         if (gtk_window_is_maximized(window)) {
+           gtk_window_unmaximize(window);
+         } else {
+           gtk_window_maximize(window);
+         }
+       }
+     }},
+    editing(PredefinedItem::undo, "trellis-undo", WEBKIT_EDITING_COMMAND_UNDO),
+    editing(PredefinedItem::redo, "trellis-redo", WEBKIT_EDITING_COMMAND_REDO),
+    editing(PredefinedItem::cut, "trellis-cut", WEBKIT_EDITING_COMMAND_CUT),
+    editing(PredefinedItem::copy, "trellis-copy", WEBKIT_EDITING_COMMAND_COPY),
+    editing(PredefinedItem::paste, "trellis-paste", WEBKIT_EDITING_COMMAND_PASTE),
+    editing(PredefinedItem::select_all, "trellis-select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL),
+    {PredefinedItem::minimize, "trellis-minimize",
+     [](const NativeTarget& on) {
+       if (GtkWindow* window = gtk_application_get_active_window(on.app)) {
+         gtk_window_iconify(window);
+       }
+     }},
+    {PredefinedItem::close_window, "trellis-close-window",
+     [](const NativeTarget& on) {
+       if (GtkWindow* window = gtk_application_get_active_window(on.app)) gtk_window_close(window);
+     }},
+};
+
+void run(const NativeAction& native, const NativeTarget& target) {
+  if (native.run) {
+    native.run(target);
+    return;
+  }
+  if (WebKitWebView* view = webview_of(gtk_application_get_active_window(target.app))) {
+    webkit_web_view_execute_editing_command(view, native.editing_command);
+  }
+}
+
+const NativeAction* native_action(PredefinedItem item) {
+  const auto* found = std::ranges::find(native_actions, item, &NativeAction::item);
+  return found == std::ranges::end(native_actions) ? nullptr : found;
+}
+
+// The windows menu's entries: the target is the window's id.
+constexpr const char* present_window_action = "trellis-present-window";
 
 }  // namespace
 
-void GtkRuntime::clear_menu_actions() {
+GtkMenuBar::GtkMenuBar(GtkApplication* app) : app_(app) {
+  add_native_actions();
+}
+
+void GtkMenuBar::add_native_actions() {
+  for (const NativeAction& native : native_actions) {
+    auto action = glib::ObjectPtr<GSimpleAction>::adopt(g_simple_action_new(native.name, nullptr));
+    native_signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
+        action.get(), "activate", [this, &native](GSimpleAction*, GVariant*) {
+          run(native, NativeTarget{app_, about_});
+        }));
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
+  }
+
+  auto present = glib::ObjectPtr<GSimpleAction>::adopt(
+      g_simple_action_new(present_window_action, G_VARIANT_TYPE_UINT32));
+  native_signals_.push_back(connect_signal<void(GSimpleAction*, GVariant*)>(
+      present.get(), "activate", [app = app_](GSimpleAction*, GVariant* id) {
+        if (GtkWindow* window = gtk_application_get_window_by_id(app, g_variant_get_uint32(id))) {
+          gtk_window_present(window);
+        }
+      }));
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(present.get()));
+}
+
+void GtkMenuBar::clear_menu_actions() {
   for (const std::string& action : accelerated_actions_) {
     const char* none[] = {nullptr};
-    gtk_application_set_accels_for_action(app_.get(), action.c_str(), none);
+    gtk_application_set_accels_for_action(app_, action.c_str(), none);
   }
   accelerated_actions_.clear();
   menu_signals_.clear();
   for (const std::string& action : menu_actions_)
-    g_action_map_remove_action(G_ACTION_MAP(app_.get()), action.c_str());
+    g_action_map_remove_action(G_ACTION_MAP(app_), action.c_str());
   menu_actions_.clear();
 }
 
-void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, bool windows_menu) {
+void GtkMenuBar::append_items(GMenu* menu, const std::vector<MenuItem>& items, bool windows_menu) {
   // Separators split a GMenu into sections.
   auto section = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
   for (const MenuItem& item : items) {
@@ -99,7 +181,9 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
     std::string action;
     std::optional<Accelerator> accelerator = item.accelerator;
     if (item.predefined) {
-      action = native_action(*item.predefined);
+      const NativeAction* native = native_action(*item.predefined);
+      if (!native) continue;  // a standard item that this desktop has no action for
+      action = std::string("app.") + native->name;
       if (*item.predefined == PredefinedItem::about) about_ = item.about;
       if (!accelerator) accelerator = standard_accelerator(*item.predefined);
     } else {
@@ -115,20 +199,21 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
     if (accelerator) {
       const std::string accel = gtk_accelerator(*accelerator);
       const char* accels[] = {accel.c_str(), nullptr};
-      gtk_application_set_accels_for_action(app_.get(), action.c_str(), accels);
+      gtk_application_set_accels_for_action(app_, action.c_str(), accels);
       accelerated_actions_.push_back(action);
     }
   }
   g_menu_append_section(menu, nullptr, G_MENU_MODEL(section.get()));
   if (windows_menu) {
+    const std::string present = std::string("app.") + present_window_action;
     auto windows = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
-    for (GList* node = gtk_application_get_windows(app_.get()); node; node = node->next) {
+    for (GList* node = gtk_application_get_windows(app_); node; node = node->next) {
       if (!GTK_IS_APPLICATION_WINDOW(node->data)) continue;
       GtkWindow* window = GTK_WINDOW(node->data);
       const char* title = gtk_window_get_title(window);
       auto entry = glib::ObjectPtr<GMenuItem>::adopt(g_menu_item_new(title ? title : "", nullptr));
       g_menu_item_set_action_and_target_value(
-          entry.get(), "app.trellis-present-window",
+          entry.get(), present.c_str(),
           g_variant_new_uint32(gtk_application_window_get_id(GTK_APPLICATION_WINDOW(window))));
       g_menu_append_item(windows.get(), entry.get());
     }
@@ -136,7 +221,7 @@ void GtkRuntime::append_items(GMenu* menu, const std::vector<MenuItem>& items, b
   }
 }
 
-std::string GtkRuntime::add_custom_action(const MenuItem& item) {
+std::string GtkMenuBar::add_custom_action(const MenuItem& item) {
   const std::string name = "trellis-item-" + std::to_string(menu_actions_.size());
   glib::ObjectPtr<GSimpleAction> simple;
   if (item.kind == MenuKind::check) {
@@ -156,31 +241,30 @@ std::string GtkRuntime::add_custom_action(const MenuItem& item) {
           const bool checked = g_variant_get_boolean(state.get());
           g_simple_action_set_state(action, g_variant_new_boolean(!checked));
         }
-        if (on_menu_choice_) on_menu_choice_(MenuEvent{id});
+        if (on_choice_) on_choice_(MenuEvent{id});
       }));
-  g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(simple.get()));
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(simple.get()));
   menu_actions_.push_back(name);
   return "app." + name;
 }
 
-void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
-  if (!g_application_get_is_registered(G_APPLICATION(app_.get()))) {
-    // GTK takes a menu bar only from a registered application: it is put up at registration.
-    app_menu_ = menu;
-    on_menu_choice_ = std::move(on_choice);
+void GtkMenuBar::set(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+  if (!g_application_get_is_registered(G_APPLICATION(app_))) {
+    menu_ = menu;
+    on_choice_ = std::move(on_choice);
     return;
   }
-  if (g_application_get_is_remote(G_APPLICATION(app_.get()))) return;
+  if (g_application_get_is_remote(G_APPLICATION(app_))) return;
   clear_menu_actions();
-  on_menu_choice_ = std::move(on_choice);
-  app_menu_ = menu;
+  on_choice_ = std::move(on_choice);
+  menu_ = menu;
   about_.reset();
 
   // One model for the life of the runtime: a window takes the application's menubar model when it
   // is made and keeps that one, so a new bar goes into it rather than replacing it.
-  const bool first = !menubar_;
-  if (first) menubar_ = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
-  GMenu* bar = menubar_.get();
+  const bool first = !model_;
+  if (first) model_ = glib::ObjectPtr<GMenu>::adopt(g_menu_new());
+  GMenu* bar = model_.get();
   g_menu_remove_all(bar);
   for (const MenuItem& entry : menu.items) {
     if (entry.kind != MenuKind::submenu) {
@@ -194,13 +278,13 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
   }
   // Without a desktop shell that shows it, each GtkApplicationWindow puts this bar above its
   // content, so every window of the application shows it.
-  if (first) gtk_application_set_menubar(app_.get(), G_MENU_MODEL(bar));
+  if (first) gtk_application_set_menubar(app_, G_MENU_MODEL(bar));
 }
 
-void GtkRuntime::render_app_menu_again() {
-  if (!app_menu_) return;
-  const Menu menu = *app_menu_;
-  set_app_menu(menu, on_menu_choice_);
+void GtkMenuBar::render_again() {
+  if (!menu_) return;
+  const Menu menu = *menu_;
+  set(menu, on_choice_);
 }
 
 }  // namespace trellis::gtk

@@ -1,6 +1,6 @@
-#include <gtk/gtk.h>
+#include "monitors.hpp"
 
-#include "gtk_runtime.hpp"
+#include <gtk/gtk.h>
 
 namespace trellis::gtk {
 namespace {
@@ -16,7 +16,7 @@ PhysicalSize scaled_size(const GdkRectangle& rect, int scale) {
 
 }  // namespace
 
-std::vector<Monitor> GtkRuntime::monitors() const {
+std::vector<Monitor> desktop_monitors() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return {};
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
@@ -36,7 +36,7 @@ std::vector<Monitor> GtkRuntime::monitors() const {
   return monitors;
 }
 
-std::optional<PhysicalPosition> GtkRuntime::cursor_position() const {
+std::optional<PhysicalPosition> pointer_position() {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;

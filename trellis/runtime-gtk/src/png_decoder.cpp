@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "gtk_runtime.hpp"
 #include "trellis/glib/holders.hpp"
 #include "trellis/png_header.hpp"
 
@@ -53,11 +52,6 @@ std::expected<DecodedImage, Error> decode_png(std::span<const std::uint8_t> byte
                 image.rgba.begin() + std::size_t(row) * width * 4);
   }
   return image;
-}
-
-std::expected<DecodedImage, Error> GtkRuntime::decode_image(
-    std::span<const std::uint8_t> bytes) const {
-  return decode_png(bytes);
 }
 
 }  // namespace trellis::gtk

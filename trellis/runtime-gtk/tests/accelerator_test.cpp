@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "gtk_runtime.hpp"
+#include "accelerator.hpp"
 
 namespace trellis::gtk {
 namespace {

@@ -556,16 +556,23 @@ def scenario_other_origin(checks, reports, display, artifacts, program):
             checks.expect(f"{where}: {key}", answer, {"err": f"Command {key} not allowed by ACL"})
 
 
-def scenario_quit(checks, reports, display, artifacts, program):
-    window = find_window(display)
-    reports.wait("done")
-    # Quit of the default menu bar: the loop ends and the process exits from within it.
-    display.run("xdotool", "key", "--window", window, "ctrl+q")
-    try:
-        code = program.proc.wait(30)
-    except subprocess.TimeoutExpired:
-        code = "still running"
-    checks.expect("exit status after Quit", code, 0)
+# The shortcuts that end the program: Quit, and Close Window on its only window. The shell's bar
+# gives neither item a shortcut: these are the standard items' own.
+ENDING_SHORTCUTS = {"quit": "ctrl+q", "close": "ctrl+w"}
+
+
+def ending_scenario(name):
+    def scenario(checks, reports, display, artifacts, program):
+        window = find_window(display)
+        reports.wait("done")
+        # The loop ends and the process exits from within it.
+        display.run("xdotool", "key", "--window", window, ENDING_SHORTCUTS[name])
+        try:
+            code = program.proc.wait(30)
+        except subprocess.TimeoutExpired:
+            code = "still running"
+        checks.expect(f"exit status after {ENDING_SHORTCUTS[name]}", code, 0)
+    return scenario
 
 
 def scenario_deep_link(checks, reports, display, artifacts, program):
@@ -629,7 +636,7 @@ def scenario_no_bus(checks, reports, display, artifacts, program):
 
 START_LINK = "corvane://open/from-the-start"
 # Scenarios that share a page script, the program's arguments and the bus each one needs.
-SCRIPTS = {"deep-link-start": "deep-link"}
+SCRIPTS = {"deep-link-start": "deep-link", "close": "quit"}
 ARGUMENTS = {"deep-link-start": [START_LINK]}
 BUSES = {"deep-link": "shared", "deep-link-start": "shared", "notify": "shared", "no-bus": "none"}
 
@@ -811,7 +818,8 @@ SCENARIOS = {
     "theme": scenario_theme,
     "acl": scenario_acl,
     "other-origin": scenario_other_origin,
-    "quit": scenario_quit,
+    "quit": ending_scenario("quit"),
+    "close": ending_scenario("close"),
     "deep-link": scenario_deep_link,
     "deep-link-start": scenario_deep_link_start,
     "notify": scenario_notify,

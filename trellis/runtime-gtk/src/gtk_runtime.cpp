@@ -209,8 +209,11 @@ void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEve
 
 std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(
     WindowRequest request) {
-  auto window = GtkWindowBackend::create(
-      WindowHost{app_.get(), identifier_, desktop_prefers_dark_, this}, std::move(request));
+  WindowHost host{.application = app_.get(),
+                  .identifier = identifier_,
+                  .desktop_prefers_dark = desktop_prefers_dark_,
+                  .runtime = this};
+  auto window = GtkWindowBackend::create(std::move(host), std::move(request));
   if (!window) return std::unexpected(std::move(window.error()));
   menu_bar_.render_again();
   return std::shared_ptr<WindowBackend>(std::move(*window));

@@ -84,7 +84,8 @@ GtkWindowBackend::GtkWindowBackend(WindowHost host, WindowRequest request)
       ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.admit,
                        request_.hooks.invoke, host_.runtime}),
       assets_(std::make_shared<AssetScheme>(
-          AssetSource{std::move(request_.hooks.asset), std::move(request_.development_server)})),
+          AssetSource{.asset = std::move(request_.hooks.asset),
+                      .development_server = std::move(request_.development_server)})),
       theme_set_(request_.settings.theme) {}
 
 GtkWindowBackend::~GtkWindowBackend() {

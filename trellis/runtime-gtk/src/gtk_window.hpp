@@ -22,8 +22,9 @@ namespace trellis::gtk {
 struct WindowHost {
   GtkApplication* application = nullptr;  // the window's
   std::string identifier;                 // the application's: names the web view's directories
-  bool desktop_prefers_dark = false;      // the theme of a window that is given none
-  Runtime* runtime = nullptr;             // for its main thread
+  bool desktop_prefers_dark = false;      // whether a window that is given no theme is dark
+  // Whose main thread the window's own work and its web view's answers are posted to.
+  Runtime* runtime = nullptr;
 };
 
 // The web view of a window that a GtkWindowBackend made; nullptr for any other window, and for

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     context.assets = std::make_unique<PageAssets>(embedded_page);
     context.authority = local_pages_only();
     builder.plugin(
-        trellis::build_or_exit(trellis::PluginBuilder("probe").js_init_script(report_script)));
+        trellis::build_or_exit(trellis::PluginBuilder("probe").page_script(report_script)));
   }
   builder.invoke_handler([](trellis::Invocation& call) {
     if (call.command != "report") return false;

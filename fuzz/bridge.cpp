@@ -58,15 +58,11 @@ trellis::ApplicationContext program_context() {
   static const trellis::ApplicationContext built =
       corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
   return trellis::ApplicationContext{
-      built.config,
-      built.package_info,
-      built.app_icon,
-      built.default_window_icon,
-      built.tray_icon,
-      built.page_pattern,
-      built.authority,
-      std::make_unique<trellis::EmbeddedAssets>(corvane_os_generated::asset_table()),
-      built.global_scripts,
+      .config = built.config,
+      .package_info = built.package_info,
+      .default_window_icon = built.default_window_icon,
+      .authority = built.authority,
+      .assets = std::make_unique<trellis::EmbeddedAssets>(corvane_os_generated::asset_table()),
   };
 }
 

@@ -187,15 +187,6 @@ std::expected<ApplicationContext, Error> read_context(const ContextTables& table
     config.plugins.emplace(std::string(row.plugin), json_value(tables, tables.values[row.value]));
   }
 
-  auto provider = std::make_unique<EmbeddedAssets>(assets);
-  const auto& version = tables.package_version;
-  PackageInformation package_info{
-      std::string(tables.product_name),
-      SemanticVersion{version.major, version.minor, version.patch, std::string(version.pre_release),
-                      std::string(version.build_metadata)},
-      std::string(tables.package_authors), std::string(tables.package_description),
-      std::string(tables.package_name)};
-
   ManifestMap manifests;
   for (const auto& row : tables.manifests)
     manifests.emplace(std::string(row.key), manifest(tables, row));
@@ -215,16 +206,24 @@ std::expected<ApplicationContext, Error> read_context(const ContextTables& table
   auto authority =
       AccessPolicy::checked_by(PermissionAuthority(std::move(manifests), std::move(resolved)));
 
+  const auto& version = tables.package_version;
   return ApplicationContext{
-      std::move(config),
-      std::move(package_info),
-      std::nullopt,
-      WindowIcon{tables.window_icon_rgba, tables.window_icon_width, tables.window_icon_height},
-      std::nullopt,
-      PagePattern::brownfield,
-      std::move(authority),
-      std::move(provider),
-      std::nullopt,
+      .config = std::move(config),
+      .package_info =
+          PackageInformation{
+              .name = std::string(tables.product_name),
+              .version = SemanticVersion{version.major, version.minor, version.patch,
+                                         std::string(version.pre_release),
+                                         std::string(version.build_metadata)},
+              .authors = std::string(tables.package_authors),
+              .description = std::string(tables.package_description),
+              .package_name = std::string(tables.package_name),
+          },
+      .default_window_icon = WindowIcon{.rgba = tables.window_icon_rgba,
+                                        .width = tables.window_icon_width,
+                                        .height = tables.window_icon_height},
+      .authority = std::move(authority),
+      .assets = std::make_unique<EmbeddedAssets>(assets),
   };
 }
 

@@ -76,8 +76,6 @@ class PageAssets final : public trellis::AssetProvider {
     if (path == "/index.html") return std::string(index_);
     return std::nullopt;
   }
-  std::vector<std::string> paths() const override { return {"/index.html"}; }
-  std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
 
  private:
   std::string_view index_;

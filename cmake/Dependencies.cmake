@@ -14,8 +14,11 @@ find_package(ICU REQUIRED COMPONENTS uc)
 find_package(SQLite3 REQUIRED)
 # GLib and GObject, for the holders of trellis/glib.
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0)
-# GDBus, for the notification plug-in only: trellis/core links no GLib.
+# GIO, for the plug-ins that talk to the desktop: GDBus for notifications, the default
+# applications for the opener, the scheme's handler for deep links. trellis/core links no GLib.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 # Brotli: the generator compresses the embedded assets, the framework decodes them when serving.
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+# The window and the web view: the GTK runtime, and the benchmarks' bare WebKitGTK program.
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1>=2.40)

@@ -2,6 +2,7 @@
 // bridge reads a call's body and dispatched through the headless runtime's bridge, against the
 // program's compiled-in permission set. The plug-ins that reach the desktop (notifications,
 // opening URLs and files, the calendar file) are stood in for by probes that echo their call.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -11,17 +12,12 @@
 #include "corvane_os_lib/menu_bar.hpp"
 #include "corvane_os_lib/run.hpp"
 #include "corvane_os_lib/settings_route.hpp"
+#include "corvane_os_lib/shell_plugins.hpp"
 #include "fuzz_input.hpp"
-#include "plugin_audio_session/lib.hpp"
-#include "plugin_healthkit/lib.hpp"
-#include "plugin_location_visits/lib.hpp"
-#include "plugin_photo_proof/lib.hpp"
 #include "trellis/areas/areas.hpp"
 #include "trellis/asset_table.hpp"
 #include "trellis/fatal.hpp"
 #include "trellis/headless/headless_app.hpp"
-#include "trellis/plugins/deep_link.hpp"
-#include "trellis/plugins/haptics/haptics.hpp"
 
 namespace {
 
@@ -38,6 +34,9 @@ const std::array<PageOrigin, 6> origins{
     PageOrigin::local("trellis://localhost/"),
 };
 constexpr std::array<std::string_view, 2> windows{"main", "other"};
+// The shell's plug-ins that would reach the disk or the desktop, by name: each is replaced by a
+// probe of that name.
+constexpr std::array<std::string_view, 3> probed{"sql", "notification", "opener"};
 constexpr std::array<std::string_view, 4> content_types{
     "application/json", "application/octet-stream", "application/json; charset=utf-8",
     "text/plain"};
@@ -58,32 +57,26 @@ trellis::ApplicationContext program_context() {
   static const trellis::ApplicationContext built =
       corvane_os_lib::run.inner(corvane_os_generated::asset_table()).value();
   return trellis::ApplicationContext{
-      built.config,
-      built.package_info,
-      built.app_icon,
-      built.default_window_icon,
-      built.tray_icon,
-      built.page_pattern,
-      built.authority,
-      std::make_unique<trellis::EmbeddedAssets>(corvane_os_generated::asset_table()),
-      built.global_scripts,
+      .config = built.config,
+      .package_info = built.package_info,
+      .default_window_icon = built.default_window_icon,
+      .authority = built.authority,
+      .assets = std::make_unique<trellis::EmbeddedAssets>(corvane_os_generated::asset_table()),
   };
 }
 
 trellis::AppBuilder shell_builder() {
-  namespace published = trellis::plugins;
   trellis::AppBuilder builder;
   trellis::areas::add_all(builder);
-  for (const char* probe : {"sql", "notification", "opener"}) {
-    builder.plugin(trellis::build_or_exit(
-        std::move(trellis::PluginBuilder(probe).invoke_handler(&echo).accept_settings())));
+  for (const corvane_os_lib::PluginMaker make : corvane_os_lib::shell_plugins()) {
+    trellis::Plugin plugin = make();
+    if (std::ranges::find(probed, plugin.name()) == probed.end()) {
+      builder.plugin(std::move(plugin));
+    } else {
+      builder.plugin(trellis::build_or_exit(std::move(
+          trellis::PluginBuilder(plugin.name()).invoke_handler(&echo).accept_settings())));
+    }
   }
-  builder.plugin(plugin_healthkit::init());
-  builder.plugin(plugin_audio_session::init());
-  builder.plugin(plugin_location_visits::init());
-  builder.plugin(plugin_photo_proof::init());
-  builder.plugin(published::haptics::init());
-  builder.plugin(published::deep_link::init());
   builder.invoke_handler([](trellis::Invocation& invocation) {
     return invocation.command == "save_and_open_ics" && echo(invocation);
   });

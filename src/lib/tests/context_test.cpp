@@ -415,10 +415,6 @@ TEST_F(ContextTest, PackageInformationAndIcons) {
   EXPECT_EQ(package.description, "Corvane OS desktop shell");
   EXPECT_EQ(package.package_name, "corvane-os");
 
-  EXPECT_FALSE(context_->app_icon.has_value());
-  EXPECT_FALSE(context_->tray_icon.has_value());
-  EXPECT_FALSE(context_->global_scripts.has_value());
-  EXPECT_EQ(context_->page_pattern, trellis::PagePattern::brownfield);
   const auto& icon = context_->default_window_icon;
   EXPECT_EQ(icon.width, 32u);
   EXPECT_EQ(icon.height, 32u);
@@ -447,8 +443,6 @@ TEST_F(ContextTest, AssetProviderServesOnlyTheIndexPage) {
                            "/index.html?x", "/favicon.ico"}) {
     EXPECT_FALSE(assets.get(path).has_value()) << path;
   }
-  EXPECT_EQ(assets.paths(), std::vector<std::string>{"/index.html"});
-  EXPECT_TRUE(assets.csp_hashes("/index.html").empty());
 }
 
 }  // namespace

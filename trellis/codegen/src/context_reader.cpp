@@ -11,70 +11,44 @@ std::vector<std::string> texts(Texts list) {
   return {list.begin(), list.end()};
 }
 
-Json json_value(const ContextTables& tables, const ValueNode& node) {
+// The tables' value tree at `node` as a JSON value or as a scope item: both are made alike from
+// null, a boolean, a number, a text, a list of their own kind or a map of it.
+template <class Value>
+Value value_tree(const ContextTables& tables, const ValueNode& node) {
   switch (node.kind) {
     case ValueNode::Kind::null:
-      return Json();
+      return Value();
     case ValueNode::Kind::boolean:
-      return Json(node.boolean);
+      return Value(node.boolean);
     case ValueNode::Kind::integer:
-      return Json(node.integer);
+      return Value(node.integer);
     case ValueNode::Kind::floating:
-      return Json(node.floating);
+      return Value(node.floating);
     case ValueNode::Kind::text:
-      return Json(std::string(node.text));
+      return Value(std::string(node.text));
     case ValueNode::Kind::list: {
-      Json list = Json::array();
+      std::vector<Value> list;
       for (const ValueNode& item : tables.values.subspan(node.first, node.count)) {
-        list.push_back(json_value(tables, item));
+        list.push_back(value_tree<Value>(tables, item));
       }
-      return list;
+      return Value(std::move(list));
     }
     case ValueNode::Kind::map: {
-      Json map = Json::object();
+      // The generator writes a map's members from a JSON object, so no key comes twice.
+      std::map<std::string, Value, std::less<>> map;
       for (const ValueNode& member : tables.values.subspan(node.first, node.count)) {
-        map[std::string(member.key)] = json_value(tables, member);
+        map.emplace(std::string(member.key), value_tree<Value>(tables, member));
       }
-      return map;
+      return Value(std::move(map));
     }
   }
-  return Json();
-}
-
-ScopeItem scope_item(const ContextTables& tables, const ValueNode& node) {
-  switch (node.kind) {
-    case ValueNode::Kind::null:
-      return ScopeItem();
-    case ValueNode::Kind::boolean:
-      return ScopeItem(node.boolean);
-    case ValueNode::Kind::integer:
-      return ScopeItem(node.integer);
-    case ValueNode::Kind::floating:
-      return ScopeItem(node.floating);
-    case ValueNode::Kind::text:
-      return ScopeItem(std::string(node.text));
-    case ValueNode::Kind::list: {
-      ScopeItem::List list;
-      for (const ValueNode& item : tables.values.subspan(node.first, node.count)) {
-        list.push_back(scope_item(tables, item));
-      }
-      return ScopeItem(std::move(list));
-    }
-    case ValueNode::Kind::map: {
-      ScopeItem::Map map;
-      for (const ValueNode& member : tables.values.subspan(node.first, node.count)) {
-        map.emplace(std::string(member.key), scope_item(tables, member));
-      }
-      return ScopeItem(std::move(map));
-    }
-  }
-  return ScopeItem();
+  return Value();
 }
 
 std::vector<ScopeItem> scope_items(const ContextTables& tables, ValueList list) {
   std::vector<ScopeItem> items;
   for (const ValueNode& node : tables.values.subspan(list.first, list.count)) {
-    items.push_back(scope_item(tables, node));
+    items.push_back(value_tree<ScopeItem>(tables, node));
   }
   return items;
 }
@@ -184,17 +158,9 @@ std::expected<ApplicationContext, Error> read_context(const ContextTables& table
   config.bundle.icon = texts(tables.bundle_icons);
 
   for (const auto& row : tables.plugin_settings) {
-    config.plugins.emplace(std::string(row.plugin), json_value(tables, tables.values[row.value]));
+    config.plugins.emplace(std::string(row.plugin),
+                           value_tree<Json>(tables, tables.values[row.value]));
   }
-
-  auto provider = std::make_unique<EmbeddedAssets>(assets);
-  const auto& version = tables.package_version;
-  PackageInformation package_info{
-      std::string(tables.product_name),
-      SemanticVersion{version.major, version.minor, version.patch, std::string(version.pre_release),
-                      std::string(version.build_metadata)},
-      std::string(tables.package_authors), std::string(tables.package_description),
-      std::string(tables.package_name)};
 
   ManifestMap manifests;
   for (const auto& row : tables.manifests)
@@ -215,16 +181,24 @@ std::expected<ApplicationContext, Error> read_context(const ContextTables& table
   auto authority =
       AccessPolicy::checked_by(PermissionAuthority(std::move(manifests), std::move(resolved)));
 
+  const auto& version = tables.package_version;
   return ApplicationContext{
-      std::move(config),
-      std::move(package_info),
-      std::nullopt,
-      WindowIcon{tables.window_icon_rgba, tables.window_icon_width, tables.window_icon_height},
-      std::nullopt,
-      PagePattern::brownfield,
-      std::move(authority),
-      std::move(provider),
-      std::nullopt,
+      .config = std::move(config),
+      .package_info =
+          PackageInformation{
+              .name = std::string(tables.product_name),
+              .version = SemanticVersion{version.major, version.minor, version.patch,
+                                         std::string(version.pre_release),
+                                         std::string(version.build_metadata)},
+              .authors = std::string(tables.package_authors),
+              .description = std::string(tables.package_description),
+              .package_name = std::string(tables.package_name),
+          },
+      .default_window_icon = WindowIcon{.rgba = tables.window_icon_rgba,
+                                        .width = tables.window_icon_width,
+                                        .height = tables.window_icon_height},
+      .authority = std::move(authority),
+      .assets = std::make_unique<EmbeddedAssets>(assets),
   };
 }
 

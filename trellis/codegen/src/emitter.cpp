@@ -254,13 +254,12 @@ Result<EmittedFiles> emit(const GeneratedContext& context, const std::string& na
       << "    .window_icon_height = " << context.window_icon_height << ",\n"
       << "};\n\n";
 
-  // The asset table: a perfect-hash map per field.
+  // The asset table: a perfect-hash map from path to compressed bytes.
   std::vector<std::string> paths;
   for (const Asset& asset : context.assets) paths.push_back(asset.path);
   auto layout = build_perfect_hash(paths);
   if (!layout) return std::unexpected("assets: " + layout.error());
-  std::vector<std::string> slot_keys(paths.size()), slot_values(paths.size()),
-      empty_lists(paths.size(), "{}");
+  std::vector<std::string> slot_keys(paths.size()), slot_values(paths.size());
   for (std::size_t k = 0; k < paths.size(); ++k) {
     const std::string bytes_name = "asset" + std::to_string(k);
     out << "constexpr std::uint8_t " << bytes_name << "[] = {"
@@ -273,13 +272,11 @@ Result<EmittedFiles> emit(const GeneratedContext& context, const std::string& na
   const std::string seed_table = writer.array("std::uint32_t", seeds);
   const std::string key_table = writer.array("std::string_view", slot_keys);
   const std::string value_table = writer.array("std::span<const std::uint8_t>", slot_values);
-  const std::string csp_table = writer.array("std::span<const std::string_view>", empty_lists);
 
   out << "\n}  // namespace\n\n"
       << "const trellis::codegen::ContextTables& context_tables() { return tables; }\n\n"
       << "trellis::AssetTable asset_table() {\n"
-      << "  return {{" << seed_table << ", " << key_table << ", " << value_table << "}, {}, {"
-      << seed_table << ", " << key_table << ", " << csp_table << "}};\n}\n\n"
+      << "  return {{" << seed_table << ", " << key_table << ", " << value_table << "}};\n}\n\n"
       << "}  // namespace " << name_space << "\n";
 
   std::ostringstream header;

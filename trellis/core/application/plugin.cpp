@@ -35,7 +35,7 @@ PluginBuilder& PluginBuilder::setup(PluginSetup setup) {
   plugin_.setup_ = std::move(setup);
   return *this;
 }
-PluginBuilder& PluginBuilder::js_init_script(std::string script) {
+PluginBuilder& PluginBuilder::page_script(std::string script) {
   plugin_.page_script_ = std::move(script);
   return *this;
 }

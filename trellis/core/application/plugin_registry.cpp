@@ -75,13 +75,6 @@ void PluginRegistry::for_each(const std::function<void(const Plugin&)>& fn) {
   for (const Plugin& plugin : plugins_) fn(plugin);
 }
 
-std::vector<std::string> PluginRegistry::names() {
-  std::scoped_lock lock(mutex_);
-  std::vector<std::string> names;
-  for (const Plugin& plugin : plugins_) names.push_back(plugin.name());
-  return names;
-}
-
 void PluginRegistry::clear() {
   std::vector<Plugin> areas, plugins;
   {

@@ -30,7 +30,6 @@ class PluginRegistry {
   bool handle_app(Invocation& invocation);
   // Calls `fn` for each plug-in under the lock, core areas first.
   void for_each(const std::function<void(const Plugin&)>& fn);
-  std::vector<std::string> names();
   void clear();
 
  private:

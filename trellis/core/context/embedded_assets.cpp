@@ -35,18 +35,4 @@ std::optional<std::string> EmbeddedAssets::get(std::string_view path) const {
   return decompress(*compressed);
 }
 
-std::vector<std::string> EmbeddedAssets::paths() const {
-  std::vector<std::string> paths;
-  for (const std::string_view key : table_.assets.keys) paths.emplace_back(key);
-  return paths;
-}
-
-std::vector<std::string> EmbeddedAssets::csp_hashes(std::string_view path) const {
-  std::vector<std::string> hashes(table_.global_csp_hashes.begin(), table_.global_csp_hashes.end());
-  if (const auto* page = table_.page_csp_hashes.find(path)) {
-    hashes.insert(hashes.end(), page->begin(), page->end());
-  }
-  return hashes;
-}
-
 }  // namespace trellis

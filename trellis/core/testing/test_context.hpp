@@ -18,12 +18,6 @@ class MapAssets final : public AssetProvider {
     auto it = assets_.find(path);
     return it == assets_.end() ? std::nullopt : std::optional<std::string>(it->second);
   }
-  std::vector<std::string> paths() const override {
-    std::vector<std::string> paths;
-    for (const auto& entry : assets_) paths.push_back(entry.first);
-    return paths;
-  }
-  std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
 
  private:
   std::map<std::string, std::string, std::less<>> assets_;
@@ -31,19 +25,21 @@ class MapAssets final : public AssetProvider {
 
 // A context with one window `main` on a remote page, dark, and one embedded page.
 inline ApplicationContext context_with_main_window() {
-  ApplicationContext context;
-  context.config.product_name = "Corvane";
-  context.config.identifier = "example.corvane.desktop";
+  ApplicationConfiguration config;
+  config.product_name = "Corvane";
+  config.identifier = "example.corvane.desktop";
   WindowSettings main;
   main.url = WindowUrl::external("https://app.corvane.example/");
   main.title = "Corvane";
   main.theme = Theme::dark;
-  context.config.app.windows.push_back(main);
-  context.config.app.security.csp = "object-src 'none'; base-uri 'self'; frame-ancestors 'self'";
-  context.package_info.name = "Corvane";
-  context.assets = std::make_unique<MapAssets>(std::map<std::string, std::string, std::less<>>{
-      {"/index.html", "<!doctype html><title>Corvane</title>"}, {"/app.js", "void 0;"}});
-  return context;
+  config.app.windows.push_back(main);
+  config.app.security.csp = "object-src 'none'; base-uri 'self'; frame-ancestors 'self'";
+  return ApplicationContext{
+      .config = std::move(config),
+      .package_info = {.name = "Corvane"},
+      .assets = std::make_unique<MapAssets>(std::map<std::string, std::string, std::less<>>{
+          {"/index.html", "<!doctype html><title>Corvane</title>"}, {"/app.js", "void 0;"}}),
+  };
 }
 
 // A builder with the framework's command areas, as every application has them.

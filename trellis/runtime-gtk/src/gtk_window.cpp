@@ -136,7 +136,7 @@ std::expected<void, Error> GtkWindowBackend::build() {
 
   auto content =
       glib::ObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  for (const std::string& source : request_.init_scripts) {
+  for (const std::string& source : request_.page_scripts) {
     const UserScriptPtr script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -76,8 +76,6 @@ class PageAssets final : public trellis::AssetProvider {
     if (path == "/index.html") return std::string(index_);
     return std::nullopt;
   }
-  std::vector<std::string> paths() const override { return {"/index.html"}; }
-  std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
 
  private:
   std::string_view index_;
@@ -121,7 +119,7 @@ int main(int argc, char** argv) {
     context.assets = std::make_unique<PageAssets>(embedded_page);
     context.authority = local_pages_only();
     builder.plugin(
-        trellis::build_or_exit(trellis::PluginBuilder("probe").js_init_script(report_script)));
+        trellis::build_or_exit(trellis::PluginBuilder("probe").page_script(report_script)));
   }
   builder.invoke_handler([](trellis::Invocation& call) {
     if (call.command != "report") return false;

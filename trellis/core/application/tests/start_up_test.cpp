@@ -67,8 +67,8 @@ TEST(StartUp, ReadyCreatesTheWindowsThenRunsTheSetupStep) {
   EXPECT_EQ(window->request().url, "https://app.corvane.example/");
   EXPECT_EQ(window->theme(), Theme::dark);
   // The bridge's page script comes first in every frame of the window.
-  ASSERT_FALSE(window->request().init_scripts.empty());
-  EXPECT_NE(window->request().init_scripts.front().find("window.__TRELLIS__"), std::string::npos);
+  ASSERT_FALSE(window->request().page_scripts.empty());
+  EXPECT_NE(window->request().page_scripts.front().find("window.__TRELLIS__"), std::string::npos);
 }
 
 TEST(StartUp, AWindowWithoutTheCreateFlagIsNotMade) {

@@ -20,7 +20,7 @@ Plugin Builder::build() {
         app.manage(Opener{});
         return {};
       });
-  if (open_js_links_on_click_) builder.js_init_script(std::string(open_links_on_click_js));
+  if (open_js_links_on_click_) builder.page_script(std::string(open_links_on_click_js));
   return build_or_exit(std::move(builder));
 }
 

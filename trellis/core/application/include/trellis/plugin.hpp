@@ -68,7 +68,7 @@ class PluginBuilder {
 
   PluginBuilder& invoke_handler(CommandHandler handler);
   PluginBuilder& setup(PluginSetup setup);
-  PluginBuilder& js_init_script(std::string script);
+  PluginBuilder& page_script(std::string script);
   // The plug-in reads a settings entry; without this any entry other than null fails its set-up.
   PluginBuilder& accept_settings();
   PluginBuilder& on_navigation(NavigationHook hook);

@@ -17,9 +17,6 @@ class AssetProvider {
 
   // The asset's bytes, decompressed; nullopt for a path that is not in the table (exact match).
   virtual std::optional<std::string> get(std::string_view path) const = 0;
-  virtual std::vector<std::string> paths() const = 0;
-  // Content-security-policy hashes that apply to the page at `path` (all-page ones included).
-  virtual std::vector<std::string> csp_hashes(std::string_view path) const = 0;
 };
 
 // One asset as the asset scheme serves it.

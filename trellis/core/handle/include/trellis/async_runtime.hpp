@@ -10,7 +10,7 @@ namespace trellis {
 // The multi-threaded pool on which command tasks run detached.
 class AsyncRuntime {
  public:
-  explicit AsyncRuntime(unsigned threads = 0);  // 0: one per hardware thread
+  explicit AsyncRuntime(unsigned threads = 0);  // 0: one per hardware thread, at least two
   ~AsyncRuntime();
   AsyncRuntime(const AsyncRuntime&) = delete;
   AsyncRuntime& operator=(const AsyncRuntime&) = delete;

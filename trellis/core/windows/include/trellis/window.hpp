@@ -81,7 +81,7 @@ struct WindowHooks {
 struct WindowRequest {
   WindowSettings settings;
   std::string url;                        // the resolved start address
-  std::vector<std::string> init_scripts;  // injected at document start into every frame, in order
+  std::vector<std::string> page_scripts;  // injected at document start into every frame, in order
   WindowHooks hooks;
   WindowIcon icon;  // the application's default window icon; empty: none
   // A development build's server of the local pages: the asset scheme forwards to it instead of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "trellis/context.hpp"
+#include "trellis/menu_operations.hpp"
 
 namespace corvane_os_lib {
 namespace {

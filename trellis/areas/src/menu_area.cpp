@@ -23,6 +23,7 @@
 #include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/menu.hpp"
+#include "trellis/menu_operations.hpp"
 
 namespace trellis::areas {
 namespace {
@@ -47,15 +48,6 @@ constexpr std::array<std::pair<std::string_view, PredefinedItem>, 17> predefined
     {"Minimize", PredefinedItem::minimize},
     {"Maximize", PredefinedItem::maximize},
     {"CloseWindow", PredefinedItem::close_window},
-}};
-
-constexpr std::array<std::pair<std::string_view, MenuKind>, 6> kind_names{{
-    {"Menu", MenuKind::menu},
-    {"Submenu", MenuKind::submenu},
-    {"MenuItem", MenuKind::item},
-    {"Predefined", MenuKind::predefined},
-    {"Check", MenuKind::check},
-    {"Icon", MenuKind::icon},
 }};
 
 std::expected<std::uint32_t, std::string> read_rid(const Json& value) {
@@ -116,9 +108,8 @@ CommandAnswer make_entity(const MenuCall& call) {
   const CommandArgs& args = call.args();
   auto kind_text = args.required_string("kind");
   if (!kind_text) return failed(std::move(kind_text.error()));
-  const auto kind =
-      std::ranges::find(kind_names, *kind_text, &std::pair<std::string_view, MenuKind>::first);
-  if (kind == kind_names.end()) return failed("unknown menu kind `" + *kind_text + "`");
+  const auto kind = menu_kind_named(*kind_text);
+  if (!kind) return failed("unknown menu kind `" + *kind_text + "`");
   auto id = args.optional_string("id");
   if (!id) return failed(std::move(id.error()));
   auto text = args.optional_string("text");
@@ -134,7 +125,7 @@ CommandAnswer make_entity(const MenuCall& call) {
 
   const AppHandle& app = call.app();
   std::expected<MenuRef, Error> made = std::unexpected(Error(""));
-  switch (kind->second) {
+  switch (*kind) {
     case MenuKind::menu:
     case MenuKind::submenu: {
       std::vector<MenuRef> items;
@@ -143,7 +134,7 @@ CommandAnswer make_entity(const MenuCall& call) {
         if (!found) return std::unexpected(std::move(found.error()));
         items = std::move(*found);
       }
-      made = kind->second == MenuKind::menu
+      made = *kind == MenuKind::menu
                  ? create_menu_bar(app, items)
                  : create_submenu(app, text->value_or(""), enabled->value_or(true), items);
       break;
@@ -162,10 +153,10 @@ CommandAnswer make_entity(const MenuCall& call) {
     case MenuKind::icon: {
       // An item made without an id is known by a resource id, taken now.
       std::string item_id = *id ? **id : std::to_string(call.app().reserve_menu_rid());
-      if (kind->second == MenuKind::item) {
+      if (*kind == MenuKind::item) {
         made = create_menu_item(app, item_id, text->value_or(""), enabled->value_or(true),
                                 std::move(*accelerator));
-      } else if (kind->second == MenuKind::check) {
+      } else if (*kind == MenuKind::check) {
         made = create_check_item(app, item_id, text->value_or(""), enabled->value_or(true),
                                  checked->value_or(false), std::move(*accelerator));
       } else {

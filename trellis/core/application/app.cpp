@@ -4,6 +4,7 @@
 
 #include "app_state.hpp"
 #include "bridge/bridge_script.hpp"
+#include "trellis/bridge.hpp"
 #include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"
@@ -22,7 +23,7 @@ std::string start_url(const WindowUrl& url) {
 }
 
 WindowRequest window_request(detail::AppState& state, const WindowSettings& settings,
-                             std::shared_ptr<const WindowBackend*> created) {
+                             detail::WindowInstance instance) {
   std::weak_ptr<detail::AppState> weak = state.weak_from_this();
   const std::string label = settings.label;
   WindowHooks hooks;
@@ -65,10 +66,10 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
     const WebviewRef webview{AppHandle(state), label, label};
     state->plugins.for_each([&](const Plugin& plugin) { plugin.page_loaded(webview, url); });
   };
-  hooks.destroyed = [weak, label, created] {
+  hooks.destroyed = [weak, label, instance] {
     auto state = weak.lock();
     if (!state) return;
-    state->windows.remove(label, *created);
+    state->windows.remove(label, instance);
     state->events.forget_webview(label);
   };
 
@@ -115,7 +116,9 @@ const PackageInformation& AppHandle::package_info() const {
 std::optional<Window> AppHandle::get_window(std::string_view label) const {
   auto backend = state_->windows.find(label);
   if (!backend) return std::nullopt;
-  return Window(*this, std::string(label), std::move(backend));
+  // The window keeps the application alive as this handle does.
+  return Window(std::shared_ptr<MainThread>(state_, state_->runtime.get()), std::string(label),
+                std::move(backend));
 }
 
 std::vector<std::string> AppHandle::window_labels() const {
@@ -283,15 +286,14 @@ std::expected<void, Error> App::create_configured_windows() const {
   detail::AppState& state = handle_.internals();
   for (const WindowSettings& settings : state.context.config.app.windows) {
     if (!settings.create) continue;
-    auto created = std::make_shared<const WindowBackend*>(nullptr);
-    auto backend = state.runtime->create_window(window_request(state, settings, created));
+    const detail::WindowInstance instance = state.windows.new_instance();
+    auto backend = state.runtime->create_window(window_request(state, settings, instance));
     if (!backend) {
       return std::unexpected(Error(
           "failed to create window `" + settings.label + "`: " + backend.error().text(),
           "WindowCreation(" + debug_quoted(settings.label) + ", " + backend.error().debug() + ")"));
     }
-    *created = backend->get();
-    state.windows.add(settings.label, std::move(*backend));
+    state.windows.add(settings.label, instance, std::move(*backend));
   }
   return {};
 }

@@ -39,4 +39,8 @@ struct AppState : std::enable_shared_from_this<AppState> {
 std::expected<void, Error> emit_event(const AppHandle& app, std::optional<std::string_view> target,
                                       std::string_view event, const Json& payload);
 
+// Installs a menu given as a snapshot as the application menu (the framework's default bar, and
+// AppHandle::set_menu). Main thread.
+void install_menu_snapshot(const AppHandle& app, const Menu& menu);
+
 }  // namespace trellis::detail

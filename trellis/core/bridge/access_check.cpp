@@ -2,9 +2,12 @@
 
 namespace trellis::detail {
 
-std::expected<AdmittingEntries, std::string> check_access(AppState& app, const CallHeader& call) {
-  return app.context.authority.resolve_access(
-      AccessRequest{call.key, call.window_label, call.webview_label, call.origin});
+std::expected<AdmittedCall, std::string> check_access(const AccessPolicy& policy,
+                                                      CallHeader header) {
+  auto admitted = policy.resolve_access(
+      AccessRequest{header.key, header.window_label, header.webview_label, header.origin});
+  if (!admitted) return std::unexpected(std::move(admitted.error()));
+  return AdmittedCall(std::move(header), std::move(*admitted));
 }
 
 }  // namespace trellis::detail

@@ -3,13 +3,14 @@
 #include <expected>
 #include <string>
 
-#include "application/app_state.hpp"
-#include "trellis/bridge.hpp"
+#include "trellis/call_header.hpp"
+#include "trellis/permission_authority.hpp"
 
 namespace trellis::detail {
 
-// The one access check of the bridge: the allow-list entries that admit the call, or the
-// refusal's text.
-std::expected<AdmittingEntries, std::string> check_access(AppState& app, const CallHeader& call);
+// The one access check of the bridge: the call admitted with the allow-list entries that admit
+// it, or the refusal's text.
+std::expected<AdmittedCall, std::string> check_access(const AccessPolicy& policy,
+                                                      CallHeader header);
 
 }  // namespace trellis::detail

@@ -1,4 +1,6 @@
-#include "trellis/invocation.hpp"
+#include "trellis/responder.hpp"
+
+#include "trellis/json.hpp"
 
 namespace trellis {
 

@@ -84,8 +84,4 @@ class MenuRegistry {
   std::uint32_t next_rid_ = 1;
 };
 
-// Installs a menu given as a snapshot as the application menu (the framework's default bar, and
-// AppHandle::set_menu). Main thread.
-void install_menu_snapshot(const AppHandle& app, const Menu& menu);
-
 }  // namespace trellis::detail

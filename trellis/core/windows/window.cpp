@@ -1,14 +1,12 @@
 #include "trellis/window.hpp"
 
-#include "trellis/runtime.hpp"
-
 namespace trellis {
 
 std::expected<void, Error> Window::on_main(
     std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const {
-  Runtime& runtime = app_.runtime();
-  if (runtime.on_main_thread()) return op(*backend_);
-  runtime.post_to_main([backend = backend_, op = std::move(op)]() mutable { (void)op(*backend); });
+  if (main_thread_->on_main_thread()) return op(*backend_);
+  main_thread_->post_to_main(
+      [backend = backend_, op = std::move(op)]() mutable { (void)op(*backend); });
   return {};
 }
 
@@ -43,7 +41,7 @@ std::expected<void, Error> Window::toggle_devtools() const {
 }
 
 std::expected<WindowState, Error> Window::describe() const {
-  if (!app_.runtime().on_main_thread()) {
+  if (!main_thread_->on_main_thread()) {
     return std::unexpected(
         Error("the state of window `" + label_ + "` is read on the main thread only"));
   }

@@ -12,6 +12,7 @@
 
 #include "trellis/config.hpp"
 #include "trellis/error.hpp"
+#include "trellis/main_thread.hpp"
 #include "trellis/menu.hpp"
 #include "trellis/window.hpp"
 
@@ -53,14 +54,8 @@ struct DecodedImage {
 // What the framework needs of a platform: the main thread and its loop, the application menu and
 // windows with their web views. A runtime lives in its own package (runtime-gtk,
 // runtime-headless); nothing in core knows which one runs.
-class Runtime {
+class Runtime : public MainThread {
  public:
-  virtual ~Runtime() = default;
-
-  // Queues work for the main thread, also when called on it; queued work runs in the order issued.
-  virtual void post_to_main(std::move_only_function<void()> work) = 0;
-  virtual bool on_main_thread() const = 0;
-
   // Runs the event loop on the calling thread, which is the main thread. `ready` runs once, on the
   // loop's first ready event. Returns only when the loop cannot start (no display, ...), with the
   // reason; once it has started, the process exits with the loop's exit code when the loop ends.

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "trellis/invocation.hpp"
+#include "trellis/invoke_body.hpp"
 #include "trellis/json.hpp"
 
 namespace trellis {

@@ -1,13 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
-#include "trellis/invocation.hpp"
+#include "trellis/json.hpp"
 
 namespace trellis {
+
+using RawBytes = std::vector<std::uint8_t>;
+
+// What the page sent with a call: a JSON value (normally an object of arguments) or raw bytes.
+using InvokeBody = std::variant<Json, RawBytes>;
 
 // The largest request body the bridge reads; larger calls are refused before parsing. What a
 // command reads whole on the page's behalf (an image file) is held to the same size.

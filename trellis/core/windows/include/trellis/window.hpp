@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "trellis/app_handle.hpp"
 #include "trellis/assets.hpp"
-#include "trellis/bridge.hpp"
+#include "trellis/call_header.hpp"
 #include "trellis/config.hpp"
 #include "trellis/context.hpp"
 #include "trellis/development_server.hpp"
 #include "trellis/error.hpp"
+#include "trellis/invoke_body.hpp"
+#include "trellis/main_thread.hpp"
+#include "trellis/responder.hpp"
 
 namespace trellis {
 
@@ -120,8 +122,12 @@ class WindowBackend {
 // reports success (a queued operation's own failure is not reported back).
 class Window {
  public:
-  Window(AppHandle app, std::string label, std::shared_ptr<WindowBackend> backend)
-      : app_(std::move(app)), label_(std::move(label)), backend_(std::move(backend)) {}
+  // `main_thread` is kept alive with what it belongs to (the application) while the handle lives.
+  Window(std::shared_ptr<MainThread> main_thread, std::string label,
+         std::shared_ptr<WindowBackend> backend)
+      : main_thread_(std::move(main_thread)),
+        label_(std::move(label)),
+        backend_(std::move(backend)) {}
 
   const std::string& label() const { return label_; }
 
@@ -142,7 +148,7 @@ class Window {
   std::expected<void, Error> on_main(
       std::move_only_function<std::expected<void, Error>(WindowBackend&)> op) const;
 
-  AppHandle app_;
+  std::shared_ptr<MainThread> main_thread_;
   std::string label_;
   std::shared_ptr<WindowBackend> backend_;
 };

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "access_check.hpp"
-#include "application/app_state.hpp"
+#include "app_state.hpp"
+#include "bridge/access_check.hpp"
 
 namespace trellis {
 namespace {
@@ -13,14 +13,12 @@ constexpr std::string_view plugin_prefix = "plugin:";
 }  // namespace
 
 std::expected<AdmittedCall, std::string> admit(const AppHandle& app, CallHeader header) {
-  auto admitted = detail::check_access(app.internals(), header);
-  if (!admitted) return std::unexpected(std::move(admitted.error()));
-  return AdmittedCall(std::move(header), std::move(*admitted));
+  return detail::check_access(app.internals().context.authority, std::move(header));
 }
 
 void dispatch(const AppHandle& app, AdmittedCall call, InvokeBody payload, Responder reply) {
   detail::AppState& state = app.internals();
-  CallHeader& request = call.header_;
+  auto [request, acl] = std::move(call).release();
 
   std::string_view key = request.key;
   std::string_view plugin;
@@ -40,7 +38,7 @@ void dispatch(const AppHandle& app, AdmittedCall call, InvokeBody payload, Respo
   Invocation invocation{
       std::string(command), std::move(payload),
       WebviewRef{app, std::move(request.window_label), std::move(request.webview_label)},
-      std::move(call.acl_), reply};
+      std::move(acl), reply};
   std::optional<bool> handled;
   try {
     if (plugin_key) {

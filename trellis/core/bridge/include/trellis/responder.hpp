@@ -1,23 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
-#include <vector>
-
-#include "trellis/app_handle.hpp"
-#include "trellis/json.hpp"
-#include "trellis/permissions.hpp"
+#include <string_view>
 
 namespace trellis {
-
-using RawBytes = std::vector<std::uint8_t>;
-
-// What the page sent with a call: a JSON value (normally an object of arguments) or raw bytes.
-using InvokeBody = std::variant<Json, RawBytes>;
 
 // The one answer to a call: JSON text that resolves the page's promise (ok) or rejects it.
 struct InvokeResponse {
@@ -52,25 +41,5 @@ class Responder {
   };
   std::shared_ptr<Channel> channel_;
 };
-
-// The web view that sent a call, and through it the application.
-struct WebviewRef {
-  AppHandle app;
-  std::string window_label;
-  std::string label;
-};
-
-// The framework's record of one admitted call, as handed to a command handler.
-struct Invocation {
-  std::string command;  // the bare command name, after "|" for plug-in keys
-  InvokeBody payload;
-  WebviewRef webview;
-  AdmittingEntries acl;  // the allow-list entries that admitted the call
-  Responder reply;
-};
-
-// A command handler takes the invocation when it handles the command (moving it into a task) and
-// returns true; it returns false, leaving the invocation untouched, when the name is not its own.
-using CommandHandler = std::function<bool(Invocation& invocation)>;
 
 }  // namespace trellis

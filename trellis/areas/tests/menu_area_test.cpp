@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <future>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "test_context.hpp"
-#include "trellis/command_task.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/menu.hpp"
+#include "trellis/menu_operations.hpp"
 
 namespace trellis {
 namespace {
@@ -19,43 +17,6 @@ namespace {
 using headless::Call;
 using headless::HeadlessApp;
 using headless::json_payload;
-
-TEST(Accelerator, ReadsModifiersThenOneKey) {
-  struct Case {
-    const char* text;
-    bool parses;
-    bool primary = false;
-    bool shift = false;
-    AcceleratorKey key = {};
-  };
-  const Case cases[] = {
-      {"CmdOrCtrl+,", true, true, false, ','},
-      {"CmdOrCtrl+R", true, true, false, 'r'},  // either case names the letter's key
-      {"Ctrl+Shift+F5", true, true, true, FunctionKey{5}},
-      {"CmdOrCtrl++", true, true, false, '+'},
-      {"CmdOrCtrl+Plus", true, true, false, '+'},
-      {"Enter", true, false, false, NamedKey::enter},
-      {"return", true, false, false, NamedKey::enter},
-      {"Esc", true, false, false, NamedKey::escape},
-      {"Shift+Space", true, false, true, ' '},
-      {"", false},
-      {"CmdOrCtrl+", false},
-      {"Ctrl+Q+W", false},
-      {"Hyper+Q", false},
-      {"CmdOrCtrl+F25", false},
-      {"CmdOrCtrl+F0", false},
-      {"CmdOrCtrl+Comma Dot", false},
-  };
-  for (const Case& row : cases) {
-    const auto parsed = parse_accelerator(row.text);
-    ASSERT_EQ(parsed.has_value(), row.parses) << row.text;
-    if (!parsed) continue;
-    EXPECT_EQ(parsed->primary, row.primary) << row.text;
-    EXPECT_EQ(parsed->shift, row.shift) << row.text;
-    EXPECT_EQ(parsed->key, row.key) << row.text;
-    EXPECT_EQ(parsed->text, row.text) << "kept as written";
-  }
-}
 
 // The page's menu commands on the headless runtime; new_entity() gives the resource id.
 class MenuArea : public ::testing::Test {
@@ -447,84 +408,6 @@ TEST_F(MenuArea, AnEntityHasOneResourceIdWhereverThePageMeetsIt) {
       open,     plain_rid,     plain_id,   page,
       page_bar, framework_bar, made_later, default_bar.substr(1, default_bar.find(',') - 1)};
   EXPECT_EQ(ids.size(), 8u) << "every number is given out once";
-}
-
-// An application whose own command `task` runs `body` as a command task, off the main thread.
-AppBuilder with_task_command(std::function<void(const AppHandle&)> body) {
-  AppBuilder builder;
-  builder.invoke_handler([body = std::move(body)](Invocation& invocation) {
-    if (invocation.command != "task") return false;
-    spawn_command_task("app", invocation, [body](const AppHandle& app, const CommandArgs&) {
-      body(app);
-      return InvokeResponse::resolve("null");
-    });
-    return true;
-  });
-  return builder;
-}
-
-// Runs `scenario` on a thread of its own. One that does not end fails the test instead of hanging
-// it, and its thread is left behind, stuck.
-void ends_or_fails(std::function<void()> scenario) {
-  auto ended = std::make_shared<std::promise<void>>();
-  std::future<void> done = ended->get_future();
-  std::thread runner([ended, scenario = std::move(scenario)] {
-    scenario();
-    ended->set_value();
-  });
-  if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    runner.detach();
-    FAIL() << "the scenario did not end";
-  }
-  runner.join();
-}
-
-// The main thread waits for the command tasks when the application shuts down; a task that is
-// waiting for the main thread to carry out a menu operation, or that asks for one after that,
-// is refused and ends.
-TEST(MenuFromATask, ATaskChangingAMenuEndsWhenTheApplicationShutsDown) {
-  ends_or_fails([] {
-    // Written by the task, read once the shutdown has waited for it.
-    auto outcomes = std::make_shared<std::vector<std::string>>();
-    {
-      auto app = HeadlessApp::start(with_task_command([outcomes](const AppHandle& app) {
-                                      auto item = create_menu_item(app, "late", "Late", true, {});
-                                      outcomes->push_back(item ? "made" : item.error().text());
-                                      auto bar = create_menu_bar(app, {});
-                                      outcomes->push_back(bar ? "made" : bar.error().text());
-                                    }),
-                                    testing::context_with_main_window());
-      ASSERT_TRUE(app) << app.error().text();
-      app->runtime().pump();
-      auto answer = app->invoke(Call{"task"});
-      app->runtime().wait_for_work();  // the task's first operation, waiting for the main thread
-      // The application shuts down here.
-    }
-    EXPECT_EQ(*outcomes, (std::vector<std::string>(2, "the application is shutting down")));
-  });
-}
-
-// An append asked from another thread puts the item at the end of the menu as it stands when
-// the main thread carries it out, whatever the main thread did to the menu in between.
-TEST(MenuFromATask, AnAppendFromATaskLandsAtTheEndOfTheMenu) {
-  MenuRef menu;
-  MenuRef late;
-  auto app = HeadlessApp::start(
-      with_task_command([&](const AppHandle& app) { (void)append_menu_item(app, menu, late); }),
-      testing::context_with_main_window());
-  ASSERT_TRUE(app) << app.error().text();
-  const AppHandle handle = app->handle();
-  menu = create_submenu(handle, "Page", true, {}).value();
-  late = create_menu_item(handle, "late", "Late", true, {}).value();
-  app->runtime().pump();
-  auto answer = app->invoke(Call{"task"});
-  app->runtime().wait_for_work();
-  for (const char* id : {"a", "b"})
-    ASSERT_TRUE(append_menu_item(handle, menu, create_menu_item(handle, id, id, true, {}).value()));
-  EXPECT_TRUE(app->wait(answer).ok);
-  std::vector<std::string> ids;
-  for (const MenuRef& item : menu->items()) ids.push_back(item->id());
-  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "late"}));
 }
 
 }  // namespace

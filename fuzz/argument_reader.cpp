@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view command = "fuzzed";
 
 template <class T>
-void expect_read_or_message(const std::expected<T, trellis::InvalidArgs>& read,
+void expect_read_or_message(const std::expected<T, trellis::CommandError>& read,
                             std::string_view key) {
   if (read) return;
   const std::string prefix =

@@ -26,7 +26,7 @@ std::expected<std::int64_t, std::string> read_integer_record(const Json& element
 
 // What a read gave, as text: "= <value as JSON>", "absent", or the invalid-arguments text.
 template <class T>
-std::string outcome(const std::expected<T, InvalidArgs>& result) {
+std::string outcome(const std::expected<T, CommandError>& result) {
   if (!result) return result.error().text;
   if constexpr (requires { result->has_value(); }) {
     if (!result->has_value()) return "absent";

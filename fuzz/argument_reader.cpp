@@ -27,13 +27,16 @@ void read_every_kind(const trellis::CommandArgs& args, std::string_view key) {
   expect_read_or_message(args.optional_u32(key), key);
   expect_read_or_message(args.optional_value(key), key);
   expect_read_or_message(args.optional_f64(key), key);
+  expect_read_or_message(args.required_f64(key), key);
   expect_read_or_message(args.optional_strings(key), key);
+  expect_read_or_message(args.required_strings(key), key);
   expect_read_or_message(args.optional_string(key), key);
   expect_read_or_message(args.optional_bool(key), key);
   expect_read_or_message(args.required_bool(key), key);
   expect_read_or_message(args.required_values(key), key);
   expect_read_or_message(args.required_record(key, &plugin_location_visits::read_place), key);
   expect_read_or_message(args.required_records(key, &plugin_location_visits::read_place), key);
+  expect_read_or_message(args.optional_record(key, &plugin_location_visits::read_place), key);
 }
 
 }  // namespace

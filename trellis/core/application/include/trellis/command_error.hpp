@@ -8,8 +8,8 @@
 
 namespace trellis {
 
-// CommandError, the one failure of a command that is not a plug-in's own error type, is the
-// argument reader's: an argument that cannot be read is one where it is read.
+// CommandError is declared with the argument reader, which makes one for each argument it cannot
+// read.
 
 // What a command gives: the answer's JSON value, or the failure the page receives.
 using CommandAnswer = std::expected<Json, CommandError>;

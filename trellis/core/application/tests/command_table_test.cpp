@@ -98,7 +98,10 @@ class CommandTable : public testing::TestWithParam<Runs> {
     outcome.answered_on_return =
         answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (!outcome.handled) return outcome;
-    EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the call was not answered";
+      return outcome;
+    }
     auto [response, thread] = answer.get();
     outcome.answer = std::move(response);
     outcome.answered_on_calling_thread = thread == std::this_thread::get_id();

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view command = "fuzzed";
 
 template <class T>
-void expect_read_or_message(const std::expected<T, trellis::InvalidArgs>& read,
+void expect_read_or_message(const std::expected<T, trellis::CommandError>& read,
                             std::string_view key) {
   if (read) return;
   const std::string prefix =
@@ -27,13 +27,16 @@ void read_every_kind(const trellis::CommandArgs& args, std::string_view key) {
   expect_read_or_message(args.optional_u32(key), key);
   expect_read_or_message(args.optional_value(key), key);
   expect_read_or_message(args.optional_f64(key), key);
+  expect_read_or_message(args.required_f64(key), key);
   expect_read_or_message(args.optional_strings(key), key);
+  expect_read_or_message(args.required_strings(key), key);
   expect_read_or_message(args.optional_string(key), key);
   expect_read_or_message(args.optional_bool(key), key);
   expect_read_or_message(args.required_bool(key), key);
   expect_read_or_message(args.required_values(key), key);
   expect_read_or_message(args.required_record(key, &plugin_location_visits::read_place), key);
   expect_read_or_message(args.required_records(key, &plugin_location_visits::read_place), key);
+  expect_read_or_message(args.optional_record(key, &plugin_location_visits::read_place), key);
 }
 
 }  // namespace

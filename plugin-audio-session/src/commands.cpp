@@ -1,6 +1,7 @@
 #include "plugin_audio_session/commands.hpp"
 
 #include "plugin_audio_session/lib.hpp"
+#include "trellis/command_arguments.hpp"
 #include "trellis/command_table.hpp"
 
 namespace plugin_audio_session::commands {
@@ -20,17 +21,19 @@ std::expected<trellis::Json, Error> end_recording(const trellis::AppHandle& app)
 
 namespace {
 
+using enum trellis::Runs;
+
 constexpr trellis::CommandEntry command_table[] = {
-    {"begin_playback", trellis::command_body<&trellis::without_arguments<&begin_playback>>},
-    {"end_playback", trellis::command_body<&trellis::without_arguments<&end_playback>>},
-    {"begin_recording", trellis::command_body<&trellis::without_arguments<&begin_recording>>},
-    {"end_recording", trellis::command_body<&trellis::without_arguments<&end_recording>>},
+    {"begin_playback", on_a_task, trellis::with_arguments<&begin_playback>},
+    {"end_playback", on_a_task, trellis::with_arguments<&end_playback>},
+    {"begin_recording", on_a_task, trellis::with_arguments<&begin_recording>},
+    {"end_recording", on_a_task, trellis::with_arguments<&end_recording>},
 };
 
 }  // namespace
 
-bool handle(trellis::Invocation& invocation) {
-  return trellis::handle_from_table(plugin_name, command_table, invocation);
+std::span<const trellis::CommandEntry> table() {
+  return command_table;
 }
 
 }  // namespace plugin_audio_session::commands

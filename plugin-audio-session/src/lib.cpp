@@ -6,7 +6,7 @@
 namespace plugin_audio_session {
 
 trellis::Plugin init() {
-  return trellis::plugin_with_handle<&commands::handle, &desktop::init>(plugin_name);
+  return trellis::plugin_with_handle<&desktop::init>(plugin_name, commands::table());
 }
 
 const AudioSession& AudioSessionExt::audio_session() const {

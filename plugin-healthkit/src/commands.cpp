@@ -70,39 +70,39 @@ std::expected<Json, Error> stop_dictation(const AppHandle& app) {
 
 namespace {
 
-using trellis::command_body;
 using trellis::optional_string;
 using trellis::optional_strings;
 using trellis::optional_u32;
 using trellis::required_string;
 using trellis::with_arguments;
-using trellis::without_arguments;
+
+using enum trellis::Runs;
 
 constexpr trellis::CommandEntry command_table[] = {
-    {"is_available", command_body<&without_arguments<&is_available>>},
-    {"request_authorization", command_body<&without_arguments<&request_authorization>>},
-    {"daily_summaries", with_arguments<&daily_summaries, optional_u32<"days">>},
-    {"heartbeat_series", with_arguments<&heartbeat_series, optional_u32<"days">>},
-    {"set_background_sync",
+    {"is_available", on_a_task, with_arguments<&is_available>},
+    {"request_authorization", on_a_task, with_arguments<&request_authorization>},
+    {"daily_summaries", on_a_task, with_arguments<&daily_summaries, optional_u32<"days">>},
+    {"heartbeat_series", on_a_task, with_arguments<&heartbeat_series, optional_u32<"days">>},
+    {"set_background_sync", on_a_task,
      with_arguments<&set_background_sync, required_string<"token">, required_string<"url">>},
-    {"clear_background_sync", command_body<&without_arguments<&clear_background_sync>>},
-    {"period_history",
+    {"clear_background_sync", on_a_task, with_arguments<&clear_background_sync>},
+    {"period_history", on_a_task,
      with_arguments<&period_history, required_string<"start">, required_string<"end">>},
-    {"save_mindful_session",
+    {"save_mindful_session", on_a_task,
      with_arguments<&save_mindful_session, required_string<"start">, required_string<"end">>},
-    {"health_records_available", command_body<&without_arguments<&health_records_available>>},
-    {"request_health_records_authorization",
-     command_body<&without_arguments<&request_health_records_authorization>>},
-    {"clinical_records",
+    {"health_records_available", on_a_task, with_arguments<&health_records_available>},
+    {"request_health_records_authorization", on_a_task,
+     with_arguments<&request_health_records_authorization>},
+    {"clinical_records", on_a_task,
      with_arguments<&clinical_records, optional_strings<"types">, optional_string<"since">>},
-    {"start_dictation", command_body<&without_arguments<&start_dictation>>},
-    {"stop_dictation", command_body<&without_arguments<&stop_dictation>>},
+    {"start_dictation", on_a_task, with_arguments<&start_dictation>},
+    {"stop_dictation", on_a_task, with_arguments<&stop_dictation>},
 };
 
 }  // namespace
 
-bool handle(trellis::Invocation& invocation) {
-  return trellis::handle_from_table(plugin_name, command_table, invocation);
+std::span<const trellis::CommandEntry> table() {
+  return command_table;
 }
 
 }  // namespace plugin_healthkit::commands

@@ -42,27 +42,28 @@ std::expected<Json, Error> open_settings(const AppHandle& app) {
 
 namespace {
 
-using trellis::command_body;
 using trellis::required_records;
 using trellis::required_string;
 using trellis::with_arguments;
-using trellis::without_arguments;
+
+using enum trellis::Runs;
 
 constexpr trellis::CommandEntry command_table[] = {
-    {"status", command_body<&without_arguments<&status>>},
-    {"request_when_in_use", command_body<&without_arguments<&request_when_in_use>>},
-    {"request_always", command_body<&without_arguments<&request_always>>},
-    {"current_location", command_body<&without_arguments<&current_location>>},
-    {"configure", with_arguments<&configure, required_string<"token">, required_string<"url">>},
-    {"set_places", with_arguments<&set_places, required_records<"places", &read_place>>},
-    {"disable", command_body<&without_arguments<&disable>>},
-    {"open_settings", command_body<&without_arguments<&open_settings>>},
+    {"status", on_a_task, with_arguments<&status>},
+    {"request_when_in_use", on_a_task, with_arguments<&request_when_in_use>},
+    {"request_always", on_a_task, with_arguments<&request_always>},
+    {"current_location", on_a_task, with_arguments<&current_location>},
+    {"configure", on_a_task,
+     with_arguments<&configure, required_string<"token">, required_string<"url">>},
+    {"set_places", on_a_task, with_arguments<&set_places, required_records<"places", &read_place>>},
+    {"disable", on_a_task, with_arguments<&disable>},
+    {"open_settings", on_a_task, with_arguments<&open_settings>},
 };
 
 }  // namespace
 
-bool handle(trellis::Invocation& invocation) {
-  return trellis::handle_from_table(plugin_name, command_table, invocation);
+std::span<const trellis::CommandEntry> table() {
+  return command_table;
 }
 
 }  // namespace plugin_location_visits::commands

@@ -44,30 +44,31 @@ std::expected<Json, Error> open_settings(const AppHandle& app) {
 
 namespace {
 
-using trellis::command_body;
 using trellis::optional_f64;
 using trellis::optional_string;
 using trellis::optional_u32;
 using trellis::required_string;
 using trellis::with_arguments;
-using trellis::without_arguments;
+
+using enum trellis::Runs;
 
 constexpr trellis::CommandEntry command_table[] = {
-    {"status", command_body<&without_arguments<&status>>},
-    {"capture", with_arguments<&capture, optional_u32<"maxDimension">, optional_f64<"quality">>},
-    {"attest", with_arguments<&attest, required_string<"challenge">>},
-    {"confirm_attested", with_arguments<&confirm_attested, required_string<"keyId">>},
-    {"assert_photo",
+    {"status", on_a_task, with_arguments<&status>},
+    {"capture", on_a_task,
+     with_arguments<&capture, optional_u32<"maxDimension">, optional_f64<"quality">>},
+    {"attest", on_a_task, with_arguments<&attest, required_string<"challenge">>},
+    {"confirm_attested", on_a_task, with_arguments<&confirm_attested, required_string<"keyId">>},
+    {"assert_photo", on_a_task,
      with_arguments<&assert_photo, required_string<"captureId">, required_string<"challenge">>},
-    {"reset_key", command_body<&without_arguments<&reset_key>>},
-    {"discard", with_arguments<&discard, optional_string<"captureId">>},
-    {"open_settings", command_body<&without_arguments<&open_settings>>},
+    {"reset_key", on_a_task, with_arguments<&reset_key>},
+    {"discard", on_a_task, with_arguments<&discard, optional_string<"captureId">>},
+    {"open_settings", on_a_task, with_arguments<&open_settings>},
 };
 
 }  // namespace
 
-bool handle(trellis::Invocation& invocation) {
-  return trellis::handle_from_table(plugin_name, command_table, invocation);
+std::span<const trellis::CommandEntry> table() {
+  return command_table;
 }
 
 }  // namespace plugin_photo_proof::commands

@@ -6,7 +6,7 @@
 namespace plugin_photo_proof {
 
 trellis::Plugin init() {
-  return trellis::plugin_with_handle<&commands::handle, &desktop::init>(plugin_name);
+  return trellis::plugin_with_handle<&desktop::init>(plugin_name, commands::table());
 }
 
 const PhotoProof& PhotoProofExt::photo_proof() const {

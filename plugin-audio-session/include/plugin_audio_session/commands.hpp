@@ -1,10 +1,11 @@
 #pragma once
 
 #include <expected>
+#include <span>
 
 #include "plugin_audio_session/error.hpp"
 #include "trellis/app_handle.hpp"
-#include "trellis/invocation.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/json.hpp"
 
 namespace plugin_audio_session::commands {
@@ -14,7 +15,7 @@ std::expected<trellis::Json, Error> end_playback(const trellis::AppHandle& app);
 std::expected<trellis::Json, Error> begin_recording(const trellis::AppHandle& app);
 std::expected<trellis::Json, Error> end_recording(const trellis::AppHandle& app);
 
-// The plug-in's command handler.
-bool handle(trellis::Invocation& invocation);
+// The plug-in's command table, each command run on a task.
+std::span<const trellis::CommandEntry> table();
 
 }  // namespace plugin_audio_session::commands

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "plugin_healthkit/error.hpp"
 #include "plugin_healthkit/models.hpp"
 #include "trellis/app_handle.hpp"
-#include "trellis/invocation.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/json.hpp"
 
 namespace plugin_healthkit::commands {
@@ -36,7 +37,7 @@ std::expected<Json, Error> clinical_records(const AppHandle& app,
 std::expected<Json, Error> start_dictation(const AppHandle& app);
 std::expected<Json, Error> stop_dictation(const AppHandle& app);
 
-// The plug-in's command handler.
-bool handle(trellis::Invocation& invocation);
+// The plug-in's command table, each command run on a task.
+std::span<const trellis::CommandEntry> table();
 
 }  // namespace plugin_healthkit::commands

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <expected>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "plugin_location_visits/error.hpp"
 #include "plugin_location_visits/models.hpp"
 #include "trellis/app_handle.hpp"
-#include "trellis/invocation.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/json.hpp"
 
 namespace plugin_location_visits::commands {
@@ -25,7 +26,7 @@ std::expected<Json, Error> disable(const AppHandle& app);
 // The plug-in's own command: it opens nothing and does not reach the shell's settings route.
 std::expected<Json, Error> open_settings(const AppHandle& app);
 
-// The plug-in's command handler.
-bool handle(trellis::Invocation& invocation);
+// The plug-in's command table, each command run on a task.
+std::span<const trellis::CommandEntry> table();
 
 }  // namespace plugin_location_visits::commands

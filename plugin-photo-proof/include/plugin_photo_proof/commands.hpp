@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "plugin_photo_proof/error.hpp"
 #include "trellis/app_handle.hpp"
-#include "trellis/invocation.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/json.hpp"
 
 namespace plugin_photo_proof::commands {
@@ -27,7 +28,7 @@ std::expected<Json, Error> discard(const AppHandle& app, std::optional<std::stri
 // The plug-in's own command: it opens nothing and does not reach the shell's settings route.
 std::expected<Json, Error> open_settings(const AppHandle& app);
 
-// The plug-in's command handler.
-bool handle(trellis::Invocation& invocation);
+// The plug-in's command table, each command run on a task.
+std::span<const trellis::CommandEntry> table();
 
 }  // namespace plugin_photo_proof::commands

@@ -1,29 +1,31 @@
 #include "corvane_os_lib/app_command_handler.hpp"
 
 #include "corvane_os_lib/calendar_file.hpp"
-#include "trellis/argument_reader.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 
 namespace corvane_os_lib {
 namespace {
 
-trellis::InvokeResponse save_and_open_ics_answer(const trellis::Invocation& invocation) {
-  // Application commands belong to no plug-in.
-  const trellis::CommandArgs args("", invocation.command, invocation.payload);
-  auto content = args.required_string("content");
-  if (!content) return trellis::InvokeResponse::reject_text(content.error().text);
-  auto filename = args.required_string("filename");
-  if (!filename) return trellis::InvokeResponse::reject_text(filename.error().text);
-  auto saved = save_and_open_ics(invocation.webview.app, std::move(*content), std::move(*filename));
-  if (!saved) return trellis::InvokeResponse::reject_text(saved.error());
-  return trellis::InvokeResponse::resolve("null");
+trellis::CommandAnswer save_and_open_ics_answer(const trellis::AppHandle& app, std::string content,
+                                                std::string filename) {
+  auto saved = save_and_open_ics(app, std::move(content), std::move(filename));
+  if (!saved) return trellis::failed(std::move(saved.error()));
+  return nullptr;
 }
+
+constexpr trellis::CommandEntry app_commands[] = {
+    {save_and_open_ics_command, trellis::Runs::at_once,
+     trellis::with_arguments<&save_and_open_ics_answer, trellis::required_string<"content">,
+                             trellis::required_string<"filename">>},
+};
 
 }  // namespace
 
 bool handle_app_command(trellis::Invocation& invocation) {
-  if (invocation.command != save_and_open_ics_command) return false;
-  invocation.reply.respond(save_and_open_ics_answer(invocation));
-  return true;
+  // Application commands belong to no plug-in.
+  return trellis::handle_from_table("", app_commands, invocation);
 }
 
 }  // namespace corvane_os_lib

@@ -1,6 +1,8 @@
-#include "area_commands.hpp"
 #include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/context.hpp"
 #include "trellis/version.hpp"
 
@@ -9,59 +11,55 @@ namespace {
 
 constexpr std::string_view area_name = "app";
 
-CommandAnswer version(const Invocation& call, const CommandArgs&) {
-  return call.webview.app.package_info().version.text();
+CommandAnswer version(const AppHandle& app) {
+  return app.package_info().version.text();
 }
 
-CommandAnswer name(const Invocation& call, const CommandArgs&) {
-  return call.webview.app.package_info().name;
+CommandAnswer name(const AppHandle& app) {
+  return app.package_info().name;
 }
 
-CommandAnswer trellis_version(const Invocation&, const CommandArgs&) {
+CommandAnswer trellis_version(const AppHandle&) {
   return std::string(framework_version());
 }
 
-CommandAnswer identifier(const Invocation& call, const CommandArgs&) {
-  return call.webview.app.config().identifier;
+CommandAnswer identifier(const AppHandle& app) {
+  return app.config().identifier;
 }
 
 // The program runs as built, from no package of any format, so it reports none.
-CommandAnswer bundle_type(const Invocation&, const CommandArgs&) {
+CommandAnswer bundle_type(const AppHandle&) {
   return nullptr;
 }
 
-CommandAnswer supports_multiple_windows(const Invocation&, const CommandArgs&) {
+CommandAnswer supports_multiple_windows(const AppHandle&) {
   return true;
 }
 
-CommandAnswer register_listener(const Invocation& call, const CommandArgs& args) {
-  auto event = read_event_name(args);
-  if (!event) return failed(std::move(event.error()));
-  auto handler = args.required_u32("handler");
-  if (!handler) return failed(std::move(handler.error()));
-  const auto id =
-      call.webview.app.add_page_listener(app_event_name(*event), call.webview.label, *handler);
-  return id;
+CommandAnswer register_listener(const AppHandle& app, const std::string& event,
+                                std::uint32_t handler, const WebviewRef& caller) {
+  return app.add_page_listener(app_event_name(event), caller.label, handler);
 }
 
-CommandAnswer remove_listener(const Invocation& call, const CommandArgs& args) {
-  auto event = read_event_name(args);
-  if (!event) return failed(std::move(event.error()));
-  auto id = args.required_u32("id");
-  if (!id) return failed(std::move(id.error()));
-  call.webview.app.remove_page_listener(app_event_name(*event), *id);
+CommandAnswer remove_listener(const AppHandle& app, const std::string& event, std::uint32_t id) {
+  app.remove_page_listener(app_event_name(event), id);
   return nullptr;
 }
 
-constexpr AreaCommand commands[] = {
-    {"version", &version},
-    {"name", &name},
-    {"trellis_version", &trellis_version},
-    {"identifier", &identifier},
-    {"bundle_type", &bundle_type},
-    {"register_listener", &register_listener},
-    {"remove_listener", &remove_listener},
-    {"supports_multiple_windows", &supports_multiple_windows},
+using enum Runs;
+
+constexpr CommandEntry commands[] = {
+    {"version", at_once, with_arguments<&version>},
+    {"name", at_once, with_arguments<&name>},
+    {"trellis_version", at_once, with_arguments<&trellis_version>},
+    {"identifier", at_once, with_arguments<&identifier>},
+    {"bundle_type", at_once, with_arguments<&bundle_type>},
+    {"register_listener", at_once,
+     with_arguments<&register_listener, event_name<"event">, required_u32<"handler">,
+                    calling_webview>},
+    {"remove_listener", at_once,
+     with_arguments<&remove_listener, event_name<"event">, required_u32<"id">>},
+    {"supports_multiple_windows", at_once, with_arguments<&supports_multiple_windows>},
 };
 
 }  // namespace
@@ -71,7 +69,7 @@ std::string app_event_name(std::string_view event) {
 }
 
 Plugin app_area() {
-  return area_plugin(area_name, commands);
+  return build_or_exit(plugin_over_table(area_name, commands));
 }
 
 }  // namespace trellis::areas

@@ -1,8 +1,8 @@
-#include "area_commands.hpp"
 #include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
-#include "trellis/argument_reader.hpp"
-#include "trellis/events.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 
 namespace trellis::areas {
 namespace {
@@ -19,52 +19,45 @@ std::optional<std::string> read_target(const Json& target) {
   return std::nullopt;
 }
 
-CommandAnswer listen(const Invocation& call, const CommandArgs& args) {
-  auto event = read_event_name(args);
-  if (!event) return failed(std::move(event.error()));
-  auto handler = args.required_u32("handler");
-  if (!handler) return failed(std::move(handler.error()));
-  return call.webview.app.add_page_listener(std::move(*event), call.webview.label, *handler);
+CommandAnswer listen(const AppHandle& app, std::string event, std::uint32_t handler,
+                     const WebviewRef& caller) {
+  return app.add_page_listener(std::move(event), caller.label, handler);
 }
 
-CommandAnswer unlisten(const Invocation& call, const CommandArgs& args) {
-  auto event = read_event_name(args);
-  if (!event) return failed(std::move(event.error()));
-  auto id = args.required_u32("eventId");
-  if (!id) return failed(std::move(id.error()));
-  call.webview.app.remove_page_listener(*event, *id);
+CommandAnswer unlisten(const AppHandle& app, const std::string& event, std::uint32_t id) {
+  app.remove_page_listener(event, id);
   return nullptr;
 }
 
-template <bool ToTarget>
-CommandAnswer emit(const Invocation& call, const CommandArgs& args) {
-  auto event = read_event_name(args);
-  if (!event) return failed(std::move(event.error()));
-  auto payload = args.optional_value("payload");
-  if (!payload) return failed(std::move(payload.error()));
-  std::optional<std::string> target;
-  if constexpr (ToTarget) {
-    auto value = args.optional_value("target");
-    if (!value) return failed(std::move(value.error()));
-    target = read_target(*value);
-  }
-  const AppHandle& app = call.webview.app;
-  auto sent = target ? app.emit_to(*target, *event, *payload) : app.emit(*event, *payload);
+CommandAnswer emit(const AppHandle& app, const std::string& event, const Json& payload) {
+  if (auto sent = app.emit(event, payload); !sent) return failed(sent.error());
+  return nullptr;
+}
+
+CommandAnswer emit_to(const AppHandle& app, const std::string& event, const Json& payload,
+                      const Json& target) {
+  const auto label = read_target(target);
+  auto sent = label ? app.emit_to(*label, event, payload) : app.emit(event, payload);
   if (!sent) return failed(sent.error());
   return nullptr;
 }
 
-constexpr AreaCommand commands[] = {
-    {"listen", &listen},
-    {"unlisten", &unlisten},
-    {"emit", &emit<false>},
-    {"emit_to", &emit<true>},
+using enum Runs;
+
+constexpr CommandEntry commands[] = {
+    {"listen", at_once,
+     with_arguments<&listen, event_name<"event">, required_u32<"handler">, calling_webview>},
+    {"unlisten", at_once, with_arguments<&unlisten, event_name<"event">, required_u32<"eventId">>},
+    {"emit", at_once, with_arguments<&emit, event_name<"event">, optional_value<"payload">>},
+    {"emit_to", at_once,
+     with_arguments<&emit_to, event_name<"event">, optional_value<"payload">,
+                    optional_value<"target">>},
 };
 
 }  // namespace
 
 Plugin event_area() {
-  return area_plugin(area_name, commands);
+  return build_or_exit(plugin_over_table(area_name, commands));
 }
 
 }  // namespace trellis::areas

@@ -6,11 +6,13 @@
 #include <optional>
 #include <system_error>
 
-#include "area_commands.hpp"
 #include "area_resources.hpp"
 #include "core_areas.hpp"
 #include "image_resource.hpp"
 #include "trellis/app_paths.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/config.hpp"
 #include "trellis/file_beneath.hpp"
 #include "trellis/image_budget.hpp"
@@ -33,52 +35,45 @@ std::expected<std::uint8_t, std::string> read_byte(const Json& value) {
   return static_cast<std::uint8_t>(value.get<std::uint64_t>());
 }
 
-std::expected<std::vector<std::uint8_t>, InvalidArgs> read_bytes(const CommandArgs& args,
-                                                                 std::string_view key) {
-  return args.required_records(key, &read_byte);
-}
+// The bytes of an image or of its PNG file, as a list of numbers.
+template <ArgumentKey Key>
+using bytes_argument = required_records<Key, &read_byte>;
 
-CommandAnswer added(const Invocation& call, ImageBudget::Share share, DecodedImage image) {
-  return call.webview.app.resources().add(
-      std::make_shared<ImageResource>(std::move(share), std::move(image)));
+using HeldImage = held_resource<ImageResource, "an image">;
+
+CommandAnswer added(const AppHandle& app, ImageBudget::Share share, DecodedImage image) {
+  return app.resources().add(std::make_shared<ImageResource>(std::move(share), std::move(image)));
 }
 
 // The pixels are taken from the budget as the PNG's header declares them, before any is decoded;
 // a decoding that fails gives them back.
-CommandAnswer decoded(const Invocation& call, std::span<const std::uint8_t> bytes) {
+CommandAnswer decoded(const AppHandle& app, std::span<const std::uint8_t> bytes) {
   auto size = read_png_size(bytes);
   if (!size) return failed(size.error());
-  auto share = call.webview.app.image_budget().take(size->pixels());
+  auto share = app.image_budget().take(size->pixels());
   if (!share) return failed(share.error());
-  auto image = call.webview.app.runtime().decode_image(bytes);
+  auto image = app.runtime().decode_image(bytes);
   if (!image) return failed(image.error());
-  return added(call, std::move(*share), std::move(*image));
+  return added(app, std::move(*share), std::move(*image));
 }
 
-CommandAnswer new_image(const Invocation& call, const CommandArgs& args) {
-  auto rgba = read_bytes(args, "rgba");
-  if (!rgba) return failed(std::move(rgba.error()));
-  auto width = args.required_u32("width");
-  if (!width) return failed(std::move(width.error()));
-  auto height = args.required_u32("height");
-  if (!height) return failed(std::move(height.error()));
-  if (*width == 0 || *height == 0) return failed("an image is at least 1 pixel wide and high");
+CommandAnswer new_image(const AppHandle& app, std::vector<std::uint8_t> rgba, std::uint32_t width,
+                        std::uint32_t height) {
+  if (width == 0 || height == 0) return failed("an image is at least 1 pixel wide and high");
   // Each factor is below 2^32, so the product of the two fits; the byte count might not.
-  const std::uint64_t pixels = std::uint64_t{*width} * *height;
-  if (rgba->size() % 4 != 0 || rgba->size() / 4 != pixels) {
-    return failed("the RGBA data holds " + std::to_string(rgba->size()) +
-                  " bytes, not 4 for each of the " + std::to_string(*width) + " x " +
-                  std::to_string(*height) + " pixels");
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (rgba.size() % 4 != 0 || rgba.size() / 4 != pixels) {
+    return failed("the RGBA data holds " + std::to_string(rgba.size()) +
+                  " bytes, not 4 for each of the " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels");
   }
-  auto share = call.webview.app.image_budget().take(pixels);
+  auto share = app.image_budget().take(pixels);
   if (!share) return failed(share.error());
-  return added(call, std::move(*share), DecodedImage{std::move(*rgba), *width, *height});
+  return added(app, std::move(*share), DecodedImage{std::move(rgba), width, height});
 }
 
-CommandAnswer from_bytes(const Invocation& call, const CommandArgs& args) {
-  auto bytes = read_bytes(args, "bytes");
-  if (!bytes) return failed(std::move(bytes.error()));
-  return decoded(call, *bytes);
+CommandAnswer from_bytes(const AppHandle& app, const std::vector<std::uint8_t>& bytes) {
+  return decoded(app, bytes);
 }
 
 // The application's own directories, to which the page's image files are confined: the page is a
@@ -141,35 +136,36 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(const std:
   return bytes;
 }
 
-CommandAnswer from_path(const Invocation& call, const CommandArgs& args) {
-  auto path = args.required_string("path");
-  if (!path) return failed(std::move(path.error()));
-  auto bytes = read_image_file(*path, call.webview.app.config().identifier);
+CommandAnswer from_path(const AppHandle& app, const std::string& path) {
+  auto bytes = read_image_file(path, app.config().identifier);
   if (!bytes) return failed(bytes.error());
-  return decoded(call, *bytes);
+  return decoded(app, *bytes);
 }
 
-CommandAnswer rgba(const Invocation& call, const CommandArgs& args) {
-  auto image = read_resource<ImageResource>(call, args, "an image");
-  if (!image) return failed(image.error());
-  return (*image)->image.rgba;
+CommandAnswer rgba(const AppHandle&, const std::shared_ptr<ImageResource>& image) {
+  return image->image.rgba;
 }
 
-CommandAnswer size(const Invocation& call, const CommandArgs& args) {
-  auto image = read_resource<ImageResource>(call, args, "an image");
-  if (!image) return failed(image.error());
-  return Json{{"width", (*image)->image.width}, {"height", (*image)->image.height}};
+CommandAnswer size(const AppHandle&, const std::shared_ptr<ImageResource>& image) {
+  return Json{{"width", image->image.width}, {"height", image->image.height}};
 }
 
-constexpr AreaCommand commands[] = {
-    {"new", &new_image}, {"from_bytes", &from_bytes}, {"from_path", &from_path}, {"rgba", &rgba},
-    {"size", &size},
+using enum Runs;
+
+constexpr CommandEntry commands[] = {
+    {"new", at_once,
+     with_arguments<&new_image, bytes_argument<"rgba">, required_u32<"width">,
+                    required_u32<"height">>},
+    {"from_bytes", at_once, with_arguments<&from_bytes, bytes_argument<"bytes">>},
+    {"from_path", at_once, with_arguments<&from_path, required_string<"path">>},
+    {"rgba", at_once, with_arguments<&rgba, HeldImage>},
+    {"size", at_once, with_arguments<&size, HeldImage>},
 };
 
 }  // namespace
 
 Plugin image_area() {
-  return area_plugin(area_name, commands);
+  return build_or_exit(plugin_over_table(area_name, commands));
 }
 
 }  // namespace trellis::areas

@@ -18,10 +18,12 @@
 #include <array>
 #include <utility>
 
-#include "area_commands.hpp"
 #include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
 #include "trellis/argument_reader.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/menu.hpp"
 #include "trellis/menu_operations.hpp"
 
@@ -57,338 +59,321 @@ std::expected<std::uint32_t, std::string> read_rid(const Json& value) {
   return value.get<std::uint32_t>();
 }
 
-class MenuCall {
- public:
-  MenuCall(const Invocation& call, const CommandArgs& args) : call_(call), args_(args) {}
-
-  const AppHandle& app() const { return call_.webview.app; }
-  const CommandArgs& args() const { return args_; }
-
-  std::expected<MenuRef, CommandError> entity(std::string_view key = "rid") const {
-    auto rid = args_.required_u32(key);
-    if (!rid) return failed(std::move(rid.error()));
-    MenuRef found = app().menu_entity(*rid);
+// The menu entity that the argument `Key` names by its resource id.
+template <ArgumentKey Key>
+struct menu_entity {
+  static std::expected<MenuRef, CommandError> read(const CommandCall& call) {
+    auto rid = call.args.required_u32(Key.view());
+    if (!rid) return std::unexpected(std::move(rid.error()));
+    MenuRef found = call.webview.app.menu_entity(*rid);
     if (!found) return failed("no menu entity with the resource id " + std::to_string(*rid));
     return found;
   }
-  std::expected<MenuRef, CommandError> menu() const {
-    auto found = entity();
+};
+
+// The entity under `rid`, which must hold items: a menu or a submenu.
+struct item_holder {
+  static std::expected<MenuRef, CommandError> read(const CommandCall& call) {
+    auto found = menu_entity<"rid">::read(call);
     if (found && !(*found)->holds_items()) {
       return failed("a " + std::string(menu_kind_name((*found)->kind())) + " holds no items");
     }
     return found;
   }
-  std::expected<std::vector<MenuRef>, CommandError> items(std::string_view key = "items") const {
-    auto rids = args_.required_records(key, &read_rid);
-    if (!rids) return failed(std::move(rids.error()));
+};
+
+constexpr std::string_view only_check_items = "only a check item is checked";
+constexpr std::string_view only_icon_items = "only an icon item has an icon";
+
+// The entity under `rid`, which must be of the kind `Kind`; `Refusal` says so.
+template <MenuKind Kind, const std::string_view& Refusal>
+struct entity_of_kind {
+  static std::expected<MenuRef, CommandError> read(const CommandCall& call) {
+    auto found = menu_entity<"rid">::read(call);
+    if (found && (*found)->kind() != Kind) return failed(std::string(Refusal));
+    return found;
+  }
+};
+using check_item = entity_of_kind<MenuKind::check, only_check_items>;
+using icon_item = entity_of_kind<MenuKind::icon, only_icon_items>;
+
+// The entities that the list `items` names by their resource ids.
+struct menu_items {
+  static std::expected<std::vector<MenuRef>, CommandError> read(const CommandCall& call) {
+    auto rids = call.args.required_records("items", &read_rid);
+    if (!rids) return std::unexpected(std::move(rids.error()));
     std::vector<MenuRef> found;
     for (std::uint32_t rid : *rids) {
-      MenuRef item = app().menu_entity(rid);
+      MenuRef item = call.webview.app.menu_entity(rid);
       if (!item) return failed("no menu entity with the resource id " + std::to_string(rid));
       found.push_back(std::move(item));
     }
     return found;
   }
-  std::string window() const {
-    auto label = args_.optional_string("window");
-    return label && *label ? **label : call_.webview.window_label;
-  }
-  Json reference(const MenuRef& entity) const {
-    if (!entity) return nullptr;
-    return Json::array(
-        {app().menu_entity_rid(entity), std::string(menu_kind_name(entity->kind()))});
-  }
-
- private:
-  const Invocation& call_;
-  const CommandArgs& args_;
 };
 
-CommandAnswer make_entity(const MenuCall& call) {
-  const CommandArgs& args = call.args();
-  auto kind_text = args.required_string("kind");
-  if (!kind_text) return failed(std::move(kind_text.error()));
-  const auto kind = menu_kind_named(*kind_text);
-  if (!kind) return failed("unknown menu kind `" + *kind_text + "`");
-  auto id = args.optional_string("id");
-  if (!id) return failed(std::move(id.error()));
-  auto text = args.optional_string("text");
-  if (!text) return failed(std::move(text.error()));
-  auto enabled = args.optional_bool("enabled");
-  if (!enabled) return failed(std::move(enabled.error()));
-  auto checked = args.optional_bool("checked");
-  if (!checked) return failed(std::move(checked.error()));
-  auto accelerator = args.optional_string("accelerator");
-  if (!accelerator) return failed(std::move(accelerator.error()));
-  auto icon = args.optional_string("icon");
-  if (!icon) return failed(std::move(icon.error()));
+// A new menu's or submenu's items: none unless `items` is a list.
+struct first_items {
+  static std::expected<std::vector<MenuRef>, CommandError> read(const CommandCall& call) {
+    if (!call.args.optional_value("items").value_or(Json()).is_array()) {
+      return std::vector<MenuRef>{};
+    }
+    return menu_items::read(call);
+  }
+};
 
-  const AppHandle& app = call.app();
+// The window a menu is for: the one `window` names, else the calling one (also when `window` is
+// not a text).
+struct menu_window {
+  static std::expected<std::string, CommandError> read(const CommandCall& call) {
+    auto label = call.args.optional_string("window");
+    return label && *label ? **label : call.webview.window_label;
+  }
+};
+
+// `kind`, the name of an entity's kind.
+struct entity_kind {
+  static std::expected<MenuKind, CommandError> read(const CommandCall& call) {
+    auto name = call.args.required_string("kind");
+    if (!name) return std::unexpected(std::move(name.error()));
+    const auto kind = menu_kind_named(*name);
+    if (!kind) return failed("unknown menu kind `" + *name + "`");
+    return *kind;
+  }
+};
+
+// `item`, the name of a predefined item.
+struct predefined_item {
+  static std::expected<PredefinedItem, CommandError> read(const CommandCall& call) {
+    auto name = call.args.required_string("item");
+    if (!name) return std::unexpected(std::move(name.error()));
+    const auto known = std::ranges::find(predefined_names, *name,
+                                         &std::pair<std::string_view, PredefinedItem>::first);
+    if (known == predefined_names.end()) return failed("unknown predefined item `" + *name + "`");
+    return known->second;
+  }
+};
+
+// [rid, kind name] of an entity, null for none.
+Json reference(const AppHandle& app, const MenuRef& entity) {
+  if (!entity) return nullptr;
+  return Json::array({app.menu_entity_rid(entity), std::string(menu_kind_name(entity->kind()))});
+}
+
+CommandAnswer refreshed(const AppHandle& app) {
+  refresh_menus(app);
+  return nullptr;
+}
+
+using Text = std::optional<std::string>;
+using Flag = std::optional<bool>;
+
+// Only a menu or submenu reads `items`, only a predefined item `item`.
+CommandAnswer make_entity(const AppHandle& app, MenuKind kind, const Text& id, const Text& text,
+                          Flag enabled, Flag checked, Text accelerator, Text icon,
+                          const Deferred<first_items>& first,
+                          const Deferred<predefined_item>& item) {
   std::expected<MenuRef, Error> made = std::unexpected(Error(""));
-  switch (*kind) {
+  switch (kind) {
     case MenuKind::menu:
     case MenuKind::submenu: {
-      std::vector<MenuRef> items;
-      if (args.optional_value("items").value_or(Json()).is_array()) {
-        auto found = call.items();
-        if (!found) return std::unexpected(std::move(found.error()));
-        items = std::move(*found);
-      }
-      made = *kind == MenuKind::menu
-                 ? create_menu_bar(app, items)
-                 : create_submenu(app, text->value_or(""), enabled->value_or(true), items);
+      auto items = first.read();
+      if (!items) return std::unexpected(std::move(items.error()));
+      made = kind == MenuKind::menu
+                 ? create_menu_bar(app, *items)
+                 : create_submenu(app, text.value_or(""), enabled.value_or(true), *items);
       break;
     }
     case MenuKind::predefined: {
-      auto item = args.required_string("item");
-      if (!item) return failed(std::move(item.error()));
-      const auto known = std::ranges::find(predefined_names, *item,
-                                           &std::pair<std::string_view, PredefinedItem>::first);
-      if (known == predefined_names.end()) return failed("unknown predefined item `" + *item + "`");
-      made = create_predefined_item(app, known->second, std::move(*text));
+      auto predefined = item.read();
+      if (!predefined) return std::unexpected(std::move(predefined.error()));
+      made = create_predefined_item(app, *predefined, text);
       break;
     }
     case MenuKind::item:
     case MenuKind::check:
     case MenuKind::icon: {
       // An item made without an id is known by a resource id, taken now.
-      std::string item_id = *id ? **id : std::to_string(call.app().reserve_menu_rid());
-      if (*kind == MenuKind::item) {
-        made = create_menu_item(app, item_id, text->value_or(""), enabled->value_or(true),
-                                std::move(*accelerator));
-      } else if (*kind == MenuKind::check) {
-        made = create_check_item(app, item_id, text->value_or(""), enabled->value_or(true),
-                                 checked->value_or(false), std::move(*accelerator));
+      std::string item_id = id ? *id : std::to_string(app.reserve_menu_rid());
+      if (kind == MenuKind::item) {
+        made = create_menu_item(app, item_id, text.value_or(""), enabled.value_or(true),
+                                std::move(accelerator));
+      } else if (kind == MenuKind::check) {
+        made = create_check_item(app, item_id, text.value_or(""), enabled.value_or(true),
+                                 checked.value_or(false), std::move(accelerator));
       } else {
-        made = create_icon_item(app, item_id, text->value_or(""), enabled->value_or(true),
-                                std::move(*icon), std::move(*accelerator));
+        made = create_icon_item(app, item_id, text.value_or(""), enabled.value_or(true),
+                                std::move(icon), std::move(accelerator));
       }
       break;
     }
   }
   if (!made) return failed(made.error());
-  return Json::array({call.app().menu_entity_rid(*made), (*made)->id()});
+  return Json::array({app.menu_entity_rid(*made), (*made)->id()});
 }
 
-CommandAnswer insert_items(const MenuCall& call, std::optional<std::size_t> at) {
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
-  auto items = call.items();
-  if (!items) return std::unexpected(std::move(items.error()));
-  std::size_t position = at.value_or((*menu)->items().size());
-  for (const MenuRef& item : *items) {
-    if (auto inserted = insert_menu_item(call.app(), *menu, item, position); !inserted) {
-      refresh_menus(call.app());
+CommandAnswer insert_items(const AppHandle& app, const MenuRef& menu,
+                           const std::vector<MenuRef>& items, std::optional<std::size_t> at) {
+  std::size_t position = at.value_or(menu->items().size());
+  for (const MenuRef& item : items) {
+    if (auto inserted = insert_menu_item(app, menu, item, position); !inserted) {
+      refresh_menus(app);
       return failed(inserted.error());
     }
     ++position;
   }
-  refresh_menus(call.app());
-  return nullptr;
+  return refreshed(app);
 }
 
-CommandAnswer remove_item_at(const MenuCall& call, const MenuRef& menu, std::size_t position) {
+CommandAnswer remove_item_at(const AppHandle& app, const MenuRef& menu, std::size_t position) {
   MenuRef removed = menu->remove_item(position);
   if (!removed) return nullptr;
-  refresh_menus(call.app());
-  return call.reference(removed);
+  refresh_menus(app);
+  return reference(app, removed);
 }
 
-// Adapts a command over a MenuCall to a table entry.
-template <CommandAnswer (*Command)(const MenuCall&)>
-CommandAnswer on_menus(const Invocation& call, const CommandArgs& args) {
-  return Command(MenuCall(call, args));
+CommandAnswer append(const AppHandle& app, const MenuRef& menu, const std::vector<MenuRef>& items) {
+  return insert_items(app, menu, items, std::nullopt);
 }
 
-CommandAnswer append(const MenuCall& call) {
-  return insert_items(call, std::nullopt);
+CommandAnswer prepend(const AppHandle& app, const MenuRef& menu,
+                      const std::vector<MenuRef>& items) {
+  return insert_items(app, menu, items, 0);
 }
 
-CommandAnswer prepend(const MenuCall& call) {
-  return insert_items(call, 0);
+CommandAnswer insert(const AppHandle& app, std::uint32_t position, const MenuRef& menu,
+                     const std::vector<MenuRef>& items) {
+  return insert_items(app, menu, items, position);
 }
 
-CommandAnswer insert(const MenuCall& call) {
-  auto position = call.args().required_u32("position");
-  if (!position) return failed(std::move(position.error()));
-  return insert_items(call, *position);
-}
-
-CommandAnswer remove(const MenuCall& call) {
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
-  auto item = call.entity("item");
-  if (!item) return std::unexpected(std::move(item.error()));
-  const auto& items = (*menu)->items();
-  const auto it = std::ranges::find(items, *item);
+CommandAnswer remove(const AppHandle& app, const MenuRef& menu, const MenuRef& item) {
+  const auto& items = menu->items();
+  const auto it = std::ranges::find(items, item);
   if (it == items.end()) return failed("the item is not in this menu");
-  return remove_item_at(call, *menu, static_cast<std::size_t>(it - items.begin()));
+  return remove_item_at(app, menu, static_cast<std::size_t>(it - items.begin()));
 }
 
-CommandAnswer remove_at(const MenuCall& call) {
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
-  auto position = call.args().required_u32("position");
-  if (!position) return failed(std::move(position.error()));
-  return remove_item_at(call, *menu, *position);
+CommandAnswer remove_at(const AppHandle& app, const MenuRef& menu, std::uint32_t position) {
+  return remove_item_at(app, menu, position);
 }
 
-CommandAnswer items(const MenuCall& call) {
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
+CommandAnswer items(const AppHandle& app, const MenuRef& menu) {
   Json list = Json::array();
-  for (const MenuRef& item : (*menu)->items()) list.push_back(call.reference(item));
+  for (const MenuRef& item : menu->items()) list.push_back(reference(app, item));
   return list;
 }
 
-CommandAnswer get(const MenuCall& call) {
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
-  auto id = call.args().required_string("id");
-  if (!id) return failed(std::move(id.error()));
-  return call.reference((*menu)->find(*id));
+CommandAnswer get(const AppHandle& app, const MenuRef& menu, const std::string& id) {
+  return reference(app, menu->find(id));
 }
 
-CommandAnswer popup(const MenuCall& call) {
-  const CommandArgs& args = call.args();
-  auto menu = call.menu();
-  if (!menu) return std::unexpected(std::move(menu.error()));
-  auto x = args.optional_f64("x");
-  if (!x) return failed(std::move(x.error()));
-  auto y = args.optional_f64("y");
-  if (!y) return failed(std::move(y.error()));
+CommandAnswer popup(const AppHandle& app, const MenuRef& menu, std::optional<double> x,
+                    std::optional<double> y, const std::string& window) {
   std::optional<std::pair<double, double>> position;
-  if (*x && *y) position.emplace(**x, **y);
-  if (auto shown = popup_menu(call.app(), call.window(), *menu, position); !shown) {
-    return failed(shown.error());
-  }
+  if (x && y) position.emplace(*x, *y);
+  if (auto shown = popup_menu(app, window, menu, position); !shown) return failed(shown.error());
   return nullptr;
 }
 
-CommandAnswer set_as_app_menu(const MenuCall& call) {
-  auto bar = call.entity();
-  if (!bar) return std::unexpected(std::move(bar.error()));
-  auto replaced = install_app_menu(call.app(), *bar);
+CommandAnswer set_as_app_menu(const AppHandle& app, const MenuRef& bar) {
+  auto replaced = install_app_menu(app, bar);
   if (!replaced) return failed(replaced.error());
-  return call.reference(*replaced);
+  return reference(app, *replaced);
 }
 
-CommandAnswer set_as_window_menu(const MenuCall& call) {
-  auto bar = call.entity();
-  if (!bar) return std::unexpected(std::move(bar.error()));
-  auto replaced = install_window_menu(call.app(), call.window(), *bar);
+CommandAnswer set_as_window_menu(const AppHandle& app, const MenuRef& bar,
+                                 const std::string& window) {
+  auto replaced = install_window_menu(app, window, bar);
   if (!replaced) return failed(replaced.error());
-  return call.reference(*replaced);
+  return reference(app, *replaced);
 }
 
-CommandAnswer create_default(const MenuCall& call) {
-  return call.reference(default_menu_entities(call.app()));
+CommandAnswer create_default(const AppHandle& app) {
+  return reference(app, default_menu_entities(app));
 }
 
 // The help and windows menus of the macOS application object have no counterpart here.
-CommandAnswer no_counterpart(const MenuCall&) {
+CommandAnswer no_counterpart(const AppHandle&) {
   return nullptr;
 }
 
-// A command that reads one field of an entity: `Read` gives the answer from the entity found.
-template <CommandAnswer (*Read)(const MenuEntity&)>
-CommandAnswer read_field(const MenuCall& call) {
-  auto found = call.entity();
-  if (!found) return std::unexpected(std::move(found.error()));
-  return Read(**found);
+CommandAnswer text(const AppHandle&, const MenuRef& entity) {
+  return entity->text;
 }
 
-// A command that changes one field of an entity: `Change` reads its argument and sets the field
-// of the entity found; the shown menus are then refreshed.
-template <std::expected<void, CommandError> (*Change)(MenuEntity&, const CommandArgs&)>
-CommandAnswer change_field(const MenuCall& call) {
-  auto found = call.entity();
-  if (!found) return std::unexpected(std::move(found.error()));
-  if (auto changed = Change(**found, call.args()); !changed)
-    return std::unexpected(changed.error());
-  refresh_menus(call.app());
-  return nullptr;
+CommandAnswer is_enabled(const AppHandle&, const MenuRef& entity) {
+  return entity->enabled;
 }
 
-CommandAnswer text(const MenuEntity& entity) {
-  return entity.text;
+CommandAnswer is_checked(const AppHandle&, const MenuRef& item) {
+  return item->checked;
 }
 
-CommandAnswer is_enabled(const MenuEntity& entity) {
-  return entity.enabled;
+// Each setter changes one field; the shown menus are then refreshed.
+CommandAnswer set_text(const AppHandle& app, const MenuRef& entity, std::string text) {
+  entity->text = std::move(text);
+  return refreshed(app);
 }
 
-CommandAnswer is_checked(const MenuEntity& entity) {
-  if (entity.kind() != MenuKind::check) return failed("only a check item is checked");
-  return entity.checked;
+CommandAnswer set_enabled(const AppHandle& app, const MenuRef& entity, bool enabled) {
+  entity->enabled = enabled;
+  return refreshed(app);
 }
 
-std::expected<void, CommandError> set_text(MenuEntity& entity, const CommandArgs& args) {
-  auto text = args.required_string("text");
-  if (!text) return failed(std::move(text.error()));
-  entity.text = std::move(*text);
-  return {};
+CommandAnswer set_checked(const AppHandle& app, const MenuRef& item, bool checked) {
+  item->checked = checked;
+  return refreshed(app);
 }
 
-std::expected<void, CommandError> set_enabled(MenuEntity& entity, const CommandArgs& args) {
-  auto enabled = args.required_bool("enabled");
-  if (!enabled) return failed(std::move(enabled.error()));
-  entity.enabled = *enabled;
-  return {};
+CommandAnswer set_accelerator(const AppHandle& app, const MenuRef& entity,
+                              const Text& accelerator) {
+  entity->accelerator = accelerator ? parse_accelerator(*accelerator) : std::nullopt;
+  return refreshed(app);
 }
 
-std::expected<void, CommandError> set_checked(MenuEntity& entity, const CommandArgs& args) {
-  if (entity.kind() != MenuKind::check) return failed("only a check item is checked");
-  auto checked = args.required_bool("checked");
-  if (!checked) return failed(std::move(checked.error()));
-  entity.checked = *checked;
-  return {};
+CommandAnswer set_icon(const AppHandle& app, const MenuRef& item, Text icon) {
+  item->icon = std::move(icon);
+  return refreshed(app);
 }
 
-std::expected<void, CommandError> set_accelerator(MenuEntity& entity, const CommandArgs& args) {
-  auto accelerator = args.optional_string("accelerator");
-  if (!accelerator) return failed(std::move(accelerator.error()));
-  entity.accelerator = *accelerator ? parse_accelerator(**accelerator) : std::nullopt;
-  return {};
-}
+using enum Runs;
+using rid_entity = menu_entity<"rid">;
 
-std::expected<void, CommandError> set_icon(MenuEntity& entity, const CommandArgs& args) {
-  if (entity.kind() != MenuKind::icon) return failed("only an icon item has an icon");
-  auto icon = args.optional_string("icon");
-  if (!icon) return failed(std::move(icon.error()));
-  entity.icon = std::move(*icon);
-  return {};
-}
-
-constexpr AreaCommand commands[] = {
-    {"new", &on_menus<&make_entity>},
-    {"append", &on_menus<&append>},
-    {"prepend", &on_menus<&prepend>},
-    {"insert", &on_menus<&insert>},
-    {"remove", &on_menus<&remove>},
-    {"remove_at", &on_menus<&remove_at>},
-    {"items", &on_menus<&items>},
-    {"get", &on_menus<&get>},
-    {"popup", &on_menus<&popup>},
-    {"set_as_app_menu", &on_menus<&set_as_app_menu>},
-    {"set_as_window_menu", &on_menus<&set_as_window_menu>},
-    {"create_default", &on_menus<&create_default>},
-    {"set_as_help_menu_for_nsapp", &on_menus<&no_counterpart>},
-    {"set_as_windows_menu_for_nsapp", &on_menus<&no_counterpart>},
-    {"text", &on_menus<&read_field<&text>>},
-    {"is_enabled", &on_menus<&read_field<&is_enabled>>},
-    {"is_checked", &on_menus<&read_field<&is_checked>>},
-    {"set_text", &on_menus<&change_field<&set_text>>},
-    {"set_enabled", &on_menus<&change_field<&set_enabled>>},
-    {"set_checked", &on_menus<&change_field<&set_checked>>},
-    {"set_accelerator", &on_menus<&change_field<&set_accelerator>>},
-    {"set_icon", &on_menus<&change_field<&set_icon>>},
+constexpr CommandEntry commands[] = {
+    {"new", at_once,
+     with_arguments<&make_entity, entity_kind, optional_string<"id">, optional_string<"text">,
+                    optional_bool<"enabled">, optional_bool<"checked">,
+                    optional_string<"accelerator">, optional_string<"icon">, deferred<first_items>,
+                    deferred<predefined_item>>},
+    {"append", at_once, with_arguments<&append, item_holder, menu_items>},
+    {"prepend", at_once, with_arguments<&prepend, item_holder, menu_items>},
+    {"insert", at_once, with_arguments<&insert, required_u32<"position">, item_holder, menu_items>},
+    {"remove", at_once, with_arguments<&remove, item_holder, menu_entity<"item">>},
+    {"remove_at", at_once, with_arguments<&remove_at, item_holder, required_u32<"position">>},
+    {"items", at_once, with_arguments<&items, item_holder>},
+    {"get", at_once, with_arguments<&get, item_holder, required_string<"id">>},
+    {"popup", at_once,
+     with_arguments<&popup, item_holder, optional_f64<"x">, optional_f64<"y">, menu_window>},
+    {"set_as_app_menu", at_once, with_arguments<&set_as_app_menu, rid_entity>},
+    {"set_as_window_menu", at_once, with_arguments<&set_as_window_menu, rid_entity, menu_window>},
+    {"create_default", at_once, with_arguments<&create_default>},
+    {"set_as_help_menu_for_nsapp", at_once, with_arguments<&no_counterpart>},
+    {"set_as_windows_menu_for_nsapp", at_once, with_arguments<&no_counterpart>},
+    {"text", at_once, with_arguments<&text, rid_entity>},
+    {"is_enabled", at_once, with_arguments<&is_enabled, rid_entity>},
+    {"is_checked", at_once, with_arguments<&is_checked, check_item>},
+    {"set_text", at_once, with_arguments<&set_text, rid_entity, required_string<"text">>},
+    {"set_enabled", at_once, with_arguments<&set_enabled, rid_entity, required_bool<"enabled">>},
+    {"set_checked", at_once, with_arguments<&set_checked, check_item, required_bool<"checked">>},
+    {"set_accelerator", at_once,
+     with_arguments<&set_accelerator, rid_entity, optional_string<"accelerator">>},
+    {"set_icon", at_once, with_arguments<&set_icon, icon_item, optional_string<"icon">>},
 };
 
 }  // namespace
 
 Plugin menu_area() {
-  return area_plugin(area_name, commands);
+  return build_or_exit(plugin_over_table(area_name, commands));
 }
 
 }  // namespace trellis::areas

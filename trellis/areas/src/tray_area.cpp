@@ -1,7 +1,9 @@
-#include "area_commands.hpp"
 #include "area_resources.hpp"
 #include "core_areas.hpp"
 #include "trellis/app_handle.hpp"
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
+#include "trellis/command_table.hpp"
 #include "trellis/resource_table.hpp"
 
 namespace trellis::areas {
@@ -25,64 +27,57 @@ std::expected<std::optional<std::string>, std::string> read_tray_id(const Json& 
   return id->get<std::string>();
 }
 
-CommandAnswer new_tray(const Invocation& call, const CommandArgs& args) {
-  auto options = args.optional_value("options");
-  if (!options) return failed(std::move(options.error()));
-  auto id = read_tray_id(*options);
-  if (!id) return failed(invalid_args(args, "options", id.error()));
-  ResourceTable& resources = call.webview.app.resources();
-  if (*id && resources.find_named(**id) != 0) {
-    return failed("a tray icon with the id `" + **id + "` exists");
+CommandAnswer new_tray(const AppHandle& app, const std::optional<std::string>& id) {
+  ResourceTable& resources = app.resources();
+  if (id && resources.find_named(*id) != 0) {
+    return failed("a tray icon with the id `" + *id + "` exists");
   }
   auto tray = std::make_shared<TrayResource>();
   const std::uint32_t rid = resources.add(tray);
   // The core areas' handlers run one at a time, so no other call sees the record before its id.
-  tray->id = id->value_or("tray-" + std::to_string(rid));
+  tray->id = id.value_or("tray-" + std::to_string(rid));
   resources.name(rid, tray->id);
   return Json::array({rid, tray->id});
 }
 
-CommandAnswer get_by_id(const Invocation& call, const CommandArgs& args) {
-  auto id = args.required_string("id");
-  if (!id) return failed(std::move(id.error()));
-  const std::uint32_t rid = call.webview.app.resources().find_named(*id);
+CommandAnswer get_by_id(const AppHandle& app, const std::string& id) {
+  const std::uint32_t rid = app.resources().find_named(id);
   if (rid == 0) return nullptr;
   return rid;
 }
 
-CommandAnswer remove_by_id(const Invocation& call, const CommandArgs& args) {
-  auto id = args.required_string("id");
-  if (!id) return failed(std::move(id.error()));
-  ResourceTable& resources = call.webview.app.resources();
-  if (const std::uint32_t rid = resources.find_named(*id); rid != 0) resources.close(rid);
+CommandAnswer remove_by_id(const AppHandle& app, const std::string& id) {
+  ResourceTable& resources = app.resources();
+  if (const std::uint32_t rid = resources.find_named(id); rid != 0) resources.close(rid);
   return nullptr;
 }
 
-CommandAnswer setter(const Invocation& call, const CommandArgs& args) {
-  auto tray = read_resource<TrayResource>(call, args, "a tray icon");
-  if (!tray) return failed(tray.error());
+CommandAnswer setter(const AppHandle&, const std::shared_ptr<TrayResource>&) {
   return nullptr;
 }
 
-constexpr AreaCommand commands[] = {
-    {"new", &new_tray},
-    {"get_by_id", &get_by_id},
-    {"remove_by_id", &remove_by_id},
-    {"set_icon", &setter},
-    {"set_menu", &setter},
-    {"set_tooltip", &setter},
-    {"set_title", &setter},
-    {"set_visible", &setter},
-    {"set_temp_dir_path", &setter},
-    {"set_icon_as_template", &setter},
-    {"set_icon_with_as_template", &setter},
-    {"set_show_menu_on_left_click", &setter},
+using enum Runs;
+constexpr auto set = &with_arguments<&setter, held_resource<TrayResource, "a tray icon">>;
+
+constexpr CommandEntry commands[] = {
+    {"new", at_once, with_arguments<&new_tray, optional_record<"options", &read_tray_id>>},
+    {"get_by_id", at_once, with_arguments<&get_by_id, required_string<"id">>},
+    {"remove_by_id", at_once, with_arguments<&remove_by_id, required_string<"id">>},
+    {"set_icon", at_once, set},
+    {"set_menu", at_once, set},
+    {"set_tooltip", at_once, set},
+    {"set_title", at_once, set},
+    {"set_visible", at_once, set},
+    {"set_temp_dir_path", at_once, set},
+    {"set_icon_as_template", at_once, set},
+    {"set_icon_with_as_template", at_once, set},
+    {"set_show_menu_on_left_click", at_once, set},
 };
 
 }  // namespace
 
 Plugin tray_area() {
-  return area_plugin(area_name, commands);
+  return build_or_exit(plugin_over_table(area_name, commands));
 }
 
 }  // namespace trellis::areas

@@ -23,22 +23,13 @@ Rect rect_of(const PhysicalPosition& position, const PhysicalSize& size) {
 
 }  // namespace
 
-std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args) {
-  auto label = args.optional_string("label");
-  if (!label) return std::unexpected(label.error().text);
+std::expected<Window, CommandError> addressed_window::read(const CommandCall& call) {
+  auto label = call.args.optional_string("label");
+  if (!label) return std::unexpected(std::move(label.error()));
   const std::string name = label->value_or(call.webview.window_label);
   auto window = call.webview.app.get_window(name);
-  if (!window) return std::unexpected("window not found: " + name);
+  if (!window) return std::unexpected(CommandError("window not found: " + name));
   return std::move(*window);
-}
-
-std::expected<WindowState, std::string> target_state(const Invocation& call,
-                                                     const CommandArgs& args) {
-  auto window = target_window(call, args);
-  if (!window) return std::unexpected(std::move(window.error()));
-  auto state = window->describe();
-  if (!state) return std::unexpected(state.error().text());
-  return std::move(*state);
 }
 
 Json position_json(const PhysicalPosition& position) {

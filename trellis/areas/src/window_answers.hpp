@@ -6,18 +6,18 @@
 #include <string>
 
 #include "trellis/argument_reader.hpp"
-#include "trellis/invocation.hpp"
+#include "trellis/command_call.hpp"
 #include "trellis/json.hpp"
 #include "trellis/runtime.hpp"
 #include "trellis/window.hpp"
 
 namespace trellis::areas {
 
-// The window a command addresses: the one under `label`, else the calling one.
-std::expected<Window, std::string> target_window(const Invocation& call, const CommandArgs& args);
-// Its state, read on the main thread.
-std::expected<WindowState, std::string> target_state(const Invocation& call,
-                                                     const CommandArgs& args);
+// The argument kind of the window a command addresses: the one under the optional `label`, else
+// the calling one.
+struct addressed_window {
+  static std::expected<Window, CommandError> read(const CommandCall& call);
+};
 
 // Answer forms: {x, y}, {width, height} and {name, position, scaleFactor, size, workArea}.
 Json position_json(const PhysicalPosition& position);

@@ -3,6 +3,8 @@
 #include <string>
 #include <thread>
 
+#include "trellis/command_arguments.hpp"
+#include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/invoke_body.hpp"
@@ -15,20 +17,18 @@ using headless::HeadlessApp;
 
 struct Missing {};
 
-std::expected<Json, InvalidArgs> echo_days(const AppHandle&, const CommandArgs& args) {
-  auto days = args.optional_u32("days");
-  if (!days) return std::unexpected(days.error());
-  return Json{{"days", *days ? Json(**days) : Json()}};
+CommandAnswer echo_days(const AppHandle&, std::optional<std::uint32_t> days) {
+  return Json{{"days", days ? Json(*days) : Json()}};
 }
 
-std::expected<Json, InvalidArgs> needs_missing_state(const AppHandle& app, const CommandArgs&) {
+CommandAnswer needs_missing_state(const AppHandle& app) {
   (void)app.state<Missing>();
   return Json();
 }
 
 constexpr CommandEntry probe_table[] = {
-    {"echo_days", command_body<&echo_days>},
-    {"needs_missing_state", command_body<&needs_missing_state>},
+    {"echo_days", Runs::on_a_task, with_arguments<&echo_days, optional_u32<"days">>},
+    {"needs_missing_state", Runs::on_a_task, with_arguments<&needs_missing_state>},
 };
 
 Plugin probe_plugin() {

@@ -24,8 +24,8 @@ AppBuilder with_task_command(std::function<void(const AppHandle&)> body) {
   AppBuilder builder;
   builder.invoke_handler([body = std::move(body)](Invocation& invocation) {
     if (invocation.command != "task") return false;
-    spawn_command_task("app", invocation, [body](const AppHandle& app, const CommandArgs&) {
-      body(app);
+    spawn_command_task("app", invocation, [body](const CommandCall& call) {
+      body(call.webview.app);
       return InvokeResponse::resolve("null");
     });
     return true;

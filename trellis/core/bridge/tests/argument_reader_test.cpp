@@ -14,7 +14,10 @@ enum class Kind {
   required_records,
   required_u32,
   required_values,
-  required_record
+  required_record,
+  required_f64,
+  required_strings,
+  optional_record
 };
 
 // A record reader for the tests: a record is an integer.
@@ -26,7 +29,7 @@ std::expected<std::int64_t, std::string> read_integer_record(const Json& element
 
 // What a read gave, as text: "= <value as JSON>", "absent", or the invalid-arguments text.
 template <class T>
-std::string outcome(const std::expected<T, InvalidArgs>& result) {
+std::string outcome(const std::expected<T, CommandError>& result) {
   if (!result) return result.error().text;
   if constexpr (requires { result->has_value(); }) {
     if (!result->has_value()) return "absent";
@@ -56,6 +59,12 @@ std::string read(Kind kind, const CommandArgs& args, std::string_view key) {
       return outcome(args.required_values(key));
     case Kind::required_record:
       return outcome(args.required_record(key, &read_integer_record));
+    case Kind::required_f64:
+      return outcome(args.required_f64(key));
+    case Kind::required_strings:
+      return outcome(args.required_strings(key));
+    case Kind::optional_record:
+      return outcome(args.optional_record(key, &read_integer_record));
   }
   return "unreachable";
 }
@@ -235,6 +244,31 @@ const ReaderCase reader_cases[] = {
      "invalid args `options` for command `notify`: command notify missing required key options"},
     {Kind::required_record, "notify", "options", R"({"options":null})",
      "invalid args `options` for command `notify`: invalid type: null, expected an integer"},
+
+    // Required 64-bit float: null counts as absent.
+    {Kind::required_f64, "monitor_from_point", "x", R"({"x":-1.5})", "= -1.5"},
+    {Kind::required_f64, "monitor_from_point", "x", R"({})",
+     "invalid args `x` for command `monitor_from_point`: command monitor_from_point missing "
+     "required key x"},
+    {Kind::required_f64, "monitor_from_point", "x", R"({"x":null})",
+     "invalid args `x` for command `monitor_from_point`: command monitor_from_point missing "
+     "required key x"},
+    {Kind::required_f64, "monitor_from_point", "x", R"({"x":"1"})",
+     "invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected f64"},
+
+    // Required list of strings: null is not a list.
+    {Kind::required_strings, "join", "paths", R"({"paths":["a",""]})", R"(= ["a",""])"},
+    {Kind::required_strings, "join", "paths", R"({})",
+     "invalid args `paths` for command `join`: command join missing required key paths"},
+    {Kind::required_strings, "join", "paths", R"({"paths":null})",
+     "invalid args `paths` for command `join`: invalid type: null, expected a sequence"},
+    {Kind::required_strings, "join", "paths", R"({"paths":["a",1]})",
+     "invalid args `paths` for command `join`: invalid type: integer `1`, expected a string"},
+
+    // Optional record: an absent member reaches the reader as null.
+    {Kind::optional_record, "new", "options", R"({"options":4})", "= 4"},
+    {Kind::optional_record, "new", "options", R"({})",
+     "invalid args `options` for command `new`: invalid type: null, expected an integer"},
 };
 
 TEST(ArgumentReader, EachKindAcceptsItsValuesAndWordsEachFailure) {
@@ -250,9 +284,10 @@ TEST(ArgumentReader, EachKindAcceptsItsValuesAndWordsEachFailure) {
 TEST(ArgumentReader, RawPayloadFailsEveryKindOptionalOnesIncluded) {
   const InvokeBody raw = RawBytes{1, 2, 3};
   const CommandArgs args("healthkit", "daily_summaries", raw);
-  for (Kind kind : {Kind::required_string, Kind::optional_u32, Kind::optional_f64,
-                    Kind::optional_strings, Kind::optional_string, Kind::required_records,
-                    Kind::required_u32, Kind::required_values, Kind::required_record}) {
+  for (Kind kind :
+       {Kind::required_string, Kind::optional_u32, Kind::optional_f64, Kind::optional_strings,
+        Kind::optional_string, Kind::required_records, Kind::required_u32, Kind::required_values,
+        Kind::required_record, Kind::required_f64, Kind::required_strings, Kind::optional_record}) {
     EXPECT_EQ(
         read(kind, args, "days"),
         "invalid args `days` for command `daily_summaries`: command daily_summaries expected a "

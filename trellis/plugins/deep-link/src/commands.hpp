@@ -1,10 +1,12 @@
 #pragma once
 
-#include "trellis/invocation.hpp"
+#include <span>
+
+#include "trellis/command_table.hpp"
 
 namespace trellis::plugins::deep_link {
 
-// The plug-in's command handler: get_current, is_registered, register, unregister.
-bool handle(Invocation& invocation);
+// The plug-in's commands: get_current, is_registered, register, unregister.
+std::span<const CommandEntry> command_table();
 
 }  // namespace trellis::plugins::deep_link

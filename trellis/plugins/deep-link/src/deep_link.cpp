@@ -28,8 +28,7 @@ void page_loaded(const WebviewRef& webview, const std::string&) {
 }  // namespace
 
 Plugin init() {
-  return build_or_exit(std::move(PluginBuilder(std::string(plugin_name))
-                                     .invoke_handler(&handle)
+  return build_or_exit(std::move(plugin_over_table(plugin_name, command_table())
                                      .setup(&store_links)
                                      .accept_settings()
                                      .on_run_event(&run_event)

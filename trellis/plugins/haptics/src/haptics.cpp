@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 
+#include "trellis/command_arguments.hpp"
 #include "trellis/command_error.hpp"
 #include "trellis/command_table.hpp"
 
@@ -31,21 +32,11 @@ std::expected<std::string_view, std::string> read_choice(const Json& value) {
   return std::unexpected(std::move(message));
 }
 
-CommandAnswer vibrate(const AppHandle&, const CommandArgs& args) {
-  auto duration = args.required_u32("duration");
-  if (!duration) return failed(std::move(duration.error()));
+CommandAnswer vibrate(const AppHandle&, std::uint32_t) {
   return nullptr;
 }
 
-CommandAnswer impact_feedback(const AppHandle&, const CommandArgs& args) {
-  auto style = args.required_record("style", &read_choice<impact_styles>);
-  if (!style) return failed(std::move(style.error()));
-  return nullptr;
-}
-
-CommandAnswer notification_feedback(const AppHandle&, const CommandArgs& args) {
-  auto type = args.required_record("type", &read_choice<notification_types>);
-  if (!type) return failed(std::move(type.error()));
+CommandAnswer feedback(const AppHandle&, std::string_view) {
   return nullptr;
 }
 
@@ -53,21 +44,21 @@ CommandAnswer selection_feedback(const AppHandle&) {
   return nullptr;
 }
 
-constexpr CommandEntry command_table[] = {
-    {"vibrate", command_body<&vibrate>},
-    {"impact_feedback", command_body<&impact_feedback>},
-    {"notification_feedback", command_body<&notification_feedback>},
-    {"selection_feedback", command_body<&without_arguments<&selection_feedback>>},
-};
+using enum Runs;
 
-bool handle(Invocation& invocation) {
-  return handle_from_table(plugin_name, command_table, invocation);
-}
+constexpr CommandEntry command_table[] = {
+    {"vibrate", on_a_task, with_arguments<&vibrate, required_u32<"duration">>},
+    {"impact_feedback", on_a_task,
+     with_arguments<&feedback, required_record<"style", &read_choice<impact_styles>>>},
+    {"notification_feedback", on_a_task,
+     with_arguments<&feedback, required_record<"type", &read_choice<notification_types>>>},
+    {"selection_feedback", on_a_task, with_arguments<&selection_feedback>},
+};
 
 }  // namespace
 
 Plugin init() {
-  return build_or_exit(std::move(PluginBuilder(std::string(plugin_name)).invoke_handler(&handle)));
+  return build_or_exit(plugin_over_table(plugin_name, command_table));
 }
 
 }  // namespace trellis::plugins::haptics

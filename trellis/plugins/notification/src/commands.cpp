@@ -4,8 +4,8 @@
 
 #include "notification_center.hpp"
 #include "notification_options.hpp"
+#include "trellis/command_arguments.hpp"
 #include "trellis/command_error.hpp"
-#include "trellis/command_table.hpp"
 #include "trellis/plugins/notification/notification.hpp"
 
 namespace trellis::plugins::notification {
@@ -15,28 +15,20 @@ const NotificationCenter& center(const AppHandle& app) {
   return app.state<NotificationCenter>();
 }
 
-std::expected<std::int32_t, CommandError> show_from(const AppHandle& app, const CommandArgs& args) {
-  auto options = args.required_record("options", &read_options);
-  if (!options) return failed(std::move(options.error()));
-  return center(app).show(*options);
-}
-
-CommandAnswer notify(const AppHandle& app, const CommandArgs& args) {
-  auto shown = show_from(app, args);
+CommandAnswer notify(const AppHandle& app, const NotificationOptions& options) {
+  auto shown = center(app).show(options);
   if (!shown) return std::unexpected(std::move(shown.error()));
   return nullptr;
 }
 
-CommandAnswer show(const AppHandle& app, const CommandArgs& args) {
-  auto shown = show_from(app, args);
+CommandAnswer show(const AppHandle& app, const NotificationOptions& options) {
+  auto shown = center(app).show(options);
   if (!shown) return std::unexpected(std::move(shown.error()));
   return *shown;
 }
 
-CommandAnswer batch(const AppHandle& app, const CommandArgs& args) {
-  auto all = args.required_records("notifications", &read_options);
-  if (!all) return failed(std::move(all.error()));
-  for (const NotificationOptions& options : *all) {
+CommandAnswer batch(const AppHandle& app, const std::vector<NotificationOptions>& all) {
+  for (const NotificationOptions& options : all) {
     auto shown = center(app).show(options);
     if (!shown) return std::unexpected(std::move(shown.error()));
   }
@@ -53,20 +45,10 @@ CommandAnswer get_active(const AppHandle& app) {
   return active;
 }
 
-CommandAnswer close_ids(const AppHandle& app,
-                        std::expected<std::vector<std::int32_t>, InvalidArgs> ids) {
-  if (!ids) return failed(std::move(ids.error()));
-  auto cancelled = center(app).cancel(*ids);
+CommandAnswer close_ids(const AppHandle& app, const std::vector<std::int32_t>& ids) {
+  auto cancelled = center(app).cancel(ids);
   if (!cancelled) return std::unexpected(std::move(cancelled.error()));
   return nullptr;
-}
-
-CommandAnswer cancel(const AppHandle& app, const CommandArgs& args) {
-  return close_ids(app, args.required_records("notifications", &read_id));
-}
-
-CommandAnswer remove_active(const AppHandle& app, const CommandArgs& args) {
-  return close_ids(app, args.required_records("notifications", &read_id_record));
 }
 
 // The desktop shows notifications without asking the user first.
@@ -86,29 +68,33 @@ CommandAnswer accepted(const AppHandle&) {
   return nullptr;
 }
 
-constexpr CommandEntry command_table[] = {
-    {"notify", command_body<&notify>},
-    {"show", command_body<&show>},
-    {"batch", command_body<&batch>},
-    {"get_active", command_body<&without_arguments<&get_active>>},
-    {"cancel", command_body<&cancel>},
-    {"remove_active", command_body<&remove_active>},
-    {"is_permission_granted", command_body<&without_arguments<&is_permission_granted>>},
-    {"request_permission", command_body<&without_arguments<&granted>>},
-    {"check_permissions", command_body<&without_arguments<&granted>>},
-    {"permission_state", command_body<&without_arguments<&granted>>},
-    {"get_pending", command_body<&without_arguments<&nothing_listed>>},
-    {"list_channels", command_body<&without_arguments<&nothing_listed>>},
-    {"create_channel", command_body<&without_arguments<&accepted>>},
-    {"delete_channel", command_body<&without_arguments<&accepted>>},
-    {"register_action_types", command_body<&without_arguments<&accepted>>},
-    {"register_listener", command_body<&without_arguments<&accepted>>},
+using enum Runs;
+using options_argument = required_record<"options", &read_options>;
+
+constexpr CommandEntry commands[] = {
+    {"notify", on_a_task, with_arguments<&notify, options_argument>},
+    {"show", on_a_task, with_arguments<&show, options_argument>},
+    {"batch", on_a_task, with_arguments<&batch, required_records<"notifications", &read_options>>},
+    {"get_active", on_a_task, with_arguments<&get_active>},
+    {"cancel", on_a_task, with_arguments<&close_ids, required_records<"notifications", &read_id>>},
+    {"remove_active", on_a_task,
+     with_arguments<&close_ids, required_records<"notifications", &read_id_record>>},
+    {"is_permission_granted", on_a_task, with_arguments<&is_permission_granted>},
+    {"request_permission", on_a_task, with_arguments<&granted>},
+    {"check_permissions", on_a_task, with_arguments<&granted>},
+    {"permission_state", on_a_task, with_arguments<&granted>},
+    {"get_pending", on_a_task, with_arguments<&nothing_listed>},
+    {"list_channels", on_a_task, with_arguments<&nothing_listed>},
+    {"create_channel", on_a_task, with_arguments<&accepted>},
+    {"delete_channel", on_a_task, with_arguments<&accepted>},
+    {"register_action_types", on_a_task, with_arguments<&accepted>},
+    {"register_listener", on_a_task, with_arguments<&accepted>},
 };
 
 }  // namespace
 
-bool handle(Invocation& invocation) {
-  return handle_from_table(plugin_name, command_table, invocation);
+std::span<const CommandEntry> command_table() {
+  return commands;
 }
 
 }  // namespace trellis::plugins::notification

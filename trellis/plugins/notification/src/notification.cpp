@@ -15,8 +15,8 @@ std::expected<void, Error> store_center(const AppHandle& app, PluginApi) {
 }  // namespace
 
 Plugin init() {
-  return build_or_exit(std::move(
-      PluginBuilder(std::string(plugin_name)).invoke_handler(&handle).setup(&store_center)));
+  return build_or_exit(
+      std::move(plugin_over_table(plugin_name, command_table()).setup(&store_center)));
 }
 
 }  // namespace trellis::plugins::notification

@@ -14,12 +14,11 @@ Builder& Builder::open_js_links_on_click(bool on) {
 }
 
 Plugin Builder::build() {
-  PluginBuilder builder{std::string(plugin_name)};
-  builder.invoke_handler(&commands::handle)
-      .setup([](const AppHandle& app, PluginApi) -> std::expected<void, Error> {
-        app.manage(Opener{});
-        return {};
-      });
+  PluginBuilder builder = plugin_over_table(plugin_name, commands::table());
+  builder.setup([](const AppHandle& app, PluginApi) -> std::expected<void, Error> {
+    app.manage(Opener{});
+    return {};
+  });
   if (open_js_links_on_click_) builder.page_script(std::string(open_links_on_click_js));
   return build_or_exit(std::move(builder));
 }

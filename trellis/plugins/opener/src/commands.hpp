@@ -1,10 +1,12 @@
 #pragma once
 
-#include "trellis/invocation.hpp"
+#include <span>
+
+#include "trellis/command_table.hpp"
 
 namespace trellis::plugins::opener::commands {
 
-// The plug-in's command handler: open_url, open_path, reveal_item_in_dir.
-bool handle(Invocation& invocation);
+// The plug-in's commands: open_url, open_path, reveal_item_in_dir.
+std::span<const CommandEntry> table();
 
 }  // namespace trellis::plugins::opener::commands

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "trellis/invocation.hpp"
+#include <span>
+
+#include "trellis/command_table.hpp"
 
 namespace trellis::plugins::sql {
 
-// The plug-in's command handler.
-bool handle(Invocation& invocation);
+// The plug-in's commands: load, execute, select, close.
+std::span<const CommandEntry> command_table();
 
 }  // namespace trellis::plugins::sql

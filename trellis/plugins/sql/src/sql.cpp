@@ -14,8 +14,8 @@ std::expected<void, Error> store_connections(const AppHandle& app, PluginApi) {
 }  // namespace
 
 Plugin Builder::build() const {
-  return build_or_exit(std::move(
-      PluginBuilder(std::string(plugin_name)).invoke_handler(&handle).setup(&store_connections)));
+  return build_or_exit(
+      std::move(plugin_over_table(plugin_name, command_table()).setup(&store_connections)));
 }
 
 }  // namespace trellis::plugins::sql

@@ -9,6 +9,7 @@
 
 #include "trellis/argument_reader.hpp"
 #include "trellis/async_runtime.hpp"
+#include "trellis/command_call.hpp"
 #include "trellis/invocation.hpp"
 
 namespace trellis {
@@ -21,10 +22,6 @@ inline std::expected<std::string, std::string> to_json_text(const Json& value) {
 inline std::expected<std::string, std::string> to_json_text(const OrderedJson& value) {
   return write_json(value);
 }
-// A command's error becomes a JSON string holding its text.
-inline std::string error_text(const InvalidArgs& error) {
-  return error.text;
-}
 
 namespace detail {
 
@@ -34,7 +31,7 @@ template <class T, class E>
 inline constexpr bool is_expected<std::expected<T, E>> = true;
 
 // A result is a std::expected of an answer and a failure, or an answer of an operation that
-// cannot fail.
+// cannot fail. A failure's text is its error_text(), found beside its type.
 template <class Result>
 InvokeResponse answer_of(const Result& result) {
   if constexpr (is_expected<Result>) {
@@ -62,18 +59,17 @@ InvokeResponse guarded_answer(Body&& body) {
 }  // namespace detail
 
 // Runs one command as a detached task on the application's asynchronous runtime and settles the
-// call with its one answer. `body` is (const AppHandle& app, const CommandArgs& args) ->
-// InvokeResponse; an exception it throws becomes the error answer.
-// `plugin` names the plug-in and must outlive the task (a constant).
+// call with its one answer. `body` is (const CommandCall& call) -> InvokeResponse; an exception it
+// throws becomes the error answer. `plugin` names the plug-in and must outlive the task (a
+// constant).
 template <class Body>
 void spawn_command_task(std::string_view plugin, Invocation& invocation, Body body) {
   AsyncRuntime& runtime = invocation.webview.app.async_runtime();
   runtime.spawn([plugin, invocation = std::move(invocation), body = std::move(body)]() mutable {
     InvokeResponse answer;
     {
-      const AppHandle app = invocation.webview.app;
       const CommandArgs args(plugin, invocation.command, invocation.payload);
-      answer = detail::guarded_answer([&] { return body(app, args); });
+      answer = detail::guarded_answer([&] { return body(CommandCall{invocation.webview, args}); });
     }
     invocation.payload = Json();
     invocation.acl = {};

@@ -115,11 +115,6 @@ void toggle_check_items(const MenuRef& menu, const std::string& id, Seen& seen) 
   });
 }
 
-MenuItem with_standard_accelerator(MenuItem item) {
-  item.accelerator = standard_accelerator(*item.predefined);
-  return item;
-}
-
 MenuRef entities_of(const MenuItem& item) {
   auto entity = std::make_shared<MenuEntity>(item.kind, item.id);
   entity->text = item.text;
@@ -241,6 +236,15 @@ MenuItem MenuItem::submenu(std::string text, std::vector<MenuItem> items) {
   item.items = std::move(items);
   return item;
 }
+
+namespace {
+
+MenuItem with_standard_accelerator(MenuItem item) {
+  item.accelerator = standard_accelerator(*item.predefined);
+  return item;
+}
+
+}  // namespace
 
 Menu default_menu(const PackageInformation& package) {
   return Menu{{

@@ -15,10 +15,6 @@ target_link_options(corvane_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 if(CORVANE_SANITIZE)
   target_compile_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(corvane_options INTERFACE -fsanitize=${CORVANE_SANITIZE})
-  if(CORVANE_SANITIZE MATCHES "thread")
-    # Asio's thread pool uses atomic_thread_fence, which ThreadSanitizer cannot model; it warns.
-    target_compile_options(corvane_options INTERFACE -Wno-tsan)
-  endif()
 endif()
 
 # Adds a GoogleTest executable whose cases are each registered with CTest. LAUNCHER is a command

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "trellis/app_handle.hpp"
+#include "trellis/main_thread.hpp"
 
 namespace trellis::areas {
 namespace {
@@ -34,6 +35,7 @@ std::expected<Window, std::string> target_window(const Invocation& call, const C
 
 std::expected<WindowState, std::string> target_state(const Invocation& call,
                                                      const CommandArgs& args) {
+  TRELLIS_ASSERT_MAIN_THREAD(call.webview.app.runtime());
   auto window = target_window(call, args);
   if (!window) return std::unexpected(std::move(window.error()));
   auto state = window->describe();

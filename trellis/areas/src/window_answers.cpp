@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "trellis/app_handle.hpp"
+#include "trellis/main_thread.hpp"
 
 namespace trellis::areas {
 namespace {

@@ -8,6 +8,7 @@
 #include "trellis/development_server.hpp"
 #include "trellis/events.hpp"
 #include "trellis/fatal.hpp"
+#include "trellis/main_thread.hpp"
 #include "trellis/window.hpp"
 
 namespace trellis {
@@ -30,6 +31,7 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   hooks.admit = [weak](CallHeader call) -> std::expected<AdmittedCall, std::string> {
     auto state = weak.lock();
     if (!state) return std::unexpected(std::string(application_ended));
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
     return admit(AppHandle(state), std::move(call));
   };
   hooks.invoke = [weak](AdmittedCall call, InvokeBody payload, Responder reply) {
@@ -38,16 +40,20 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
       reply.respond(InvokeResponse::reject_text(application_ended));
       return;
     }
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
     dispatch(AppHandle(state), std::move(call), std::move(payload), std::move(reply));
   };
   hooks.asset = [weak](std::string_view path) -> std::optional<AssetResponse> {
     auto state = weak.lock();
-    if (!state || !state->context.assets) return std::nullopt;
+    if (!state) return std::nullopt;
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
+    if (!state->context.assets) return std::nullopt;
     return serve_asset(*state->context.assets, state->context.config.app.security, path);
   };
   hooks.navigation = [weak, label](const std::string& url) {
     auto state = weak.lock();
     if (!state) return false;
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
     const WebviewRef webview{AppHandle(state), label, label};
     bool allowed = true;
     state->plugins.for_each([&](const Plugin& plugin) {
@@ -58,6 +64,7 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   hooks.page_load = [weak, label](const std::string& url, PageLoadStage stage) {
     auto state = weak.lock();
     if (!state) return;
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
     if (stage == PageLoadStage::started) {
       // The listeners' callbacks belonged to the page that is being replaced.
       state->events.forget_webview(label);
@@ -69,6 +76,7 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
   hooks.destroyed = [weak, label, instance] {
     auto state = weak.lock();
     if (!state) return;
+    TRELLIS_ASSERT_MAIN_THREAD(*state->runtime);
     state->windows.remove(label, instance);
     state->events.forget_webview(label);
   };
@@ -86,6 +94,7 @@ WindowRequest window_request(detail::AppState& state, const WindowSettings& sett
 }
 
 void deliver_run_event(const AppHandle& app, const RunEvent& event) {
+  TRELLIS_ASSERT_MAIN_THREAD(app.runtime());
   app.internals().plugins.for_each([&](const Plugin& plugin) { plugin.run_event(app, event); });
 }
 
@@ -278,6 +287,7 @@ App::~App() {
 }
 
 std::expected<void, Error> App::ready() const {
+  TRELLIS_ASSERT_MAIN_THREAD(handle_.runtime());
   if (auto result = create_configured_windows(); !result) return result;
   return run_setup_step();
 }
@@ -299,6 +309,7 @@ std::expected<void, Error> App::create_configured_windows() const {
 }
 
 std::expected<void, Error> App::run_setup_step() const {
+  TRELLIS_ASSERT_MAIN_THREAD(handle_.runtime());
   const auto& setup = handle_.internals().app_setup;
   if (!setup) return {};
   if (auto result = setup(handle_); !result) {
@@ -309,10 +320,12 @@ std::expected<void, Error> App::run_setup_step() const {
 }
 
 void App::deliver_menu_event(const MenuEvent& event) const {
+  TRELLIS_ASSERT_MAIN_THREAD(handle_.runtime());
   for (const auto& listener : handle_.internals().menu_event_listeners) listener(handle_, event);
 }
 
 void App::deliver_run_event(const RunEvent& event) const {
+  TRELLIS_ASSERT_MAIN_THREAD(handle_.runtime());
   trellis::deliver_run_event(handle_, event);
 }
 

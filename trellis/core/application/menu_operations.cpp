@@ -245,6 +245,7 @@ std::expected<void, Error> popup_menu(const AppHandle& app, std::string_view win
 }
 
 void refresh_menus(const AppHandle& app) {
+  TRELLIS_ASSERT_MAIN_THREAD(app.runtime());
   detail::MenuRegistry& menus = app.internals().menus;
   if (MenuRef bar = menus.app_menu())
     app.runtime().set_app_menu(snapshot_menu(app, *bar), choice_handler(app));
@@ -265,6 +266,7 @@ MenuRef default_menu_entities(const AppHandle& app) {
 namespace detail {
 
 void install_menu_snapshot(const AppHandle& app, const Menu& menu) {
+  TRELLIS_ASSERT_MAIN_THREAD(app.runtime());
   auto bar = std::make_shared<MenuEntity>(MenuKind::menu, "");
   for (const MenuItem& item : menu.items) MenuLinks::append(*bar, entities_of(item));
   app.internals().menus.replace_app_menu(bar);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "trellis/main_thread.hpp"
 #include "trellis/plugin.hpp"
 #include "trellis/spin_wait.hpp"
 
@@ -75,6 +76,7 @@ void HeadlessRuntime::quit(int exit_code) {
 
 void HeadlessRuntime::set_app_menu(const Menu& menu,
                                    std::function<void(const MenuEvent&)> on_choice) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   const std::string titles = titles_of(menu);
   {
     std::scoped_lock lock(mutex_);
@@ -86,6 +88,7 @@ void HeadlessRuntime::set_app_menu(const Menu& menu,
 
 std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation operation,
                                                                  std::string_view subject) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   std::string entry(operation_name(operation));
   if (!subject.empty()) entry.append(" ").append(subject);
   std::scoped_lock lock(mutex_);
@@ -99,6 +102,7 @@ std::expected<void, Error> HeadlessRuntime::admit_menu_operation(MenuOperation o
 
 std::expected<void, Error> HeadlessRuntime::set_window_menu(
     std::string_view window, const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   {
     std::scoped_lock lock(mutex_);
     window_menus_.insert_or_assign(std::string(window), menu);
@@ -111,6 +115,7 @@ std::expected<void, Error> HeadlessRuntime::set_window_menu(
 std::expected<void, Error> HeadlessRuntime::popup_menu(
     std::string_view window, const Menu& menu, std::optional<std::pair<double, double>> position,
     std::function<void(const MenuEvent&)> on_choice) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   {
     std::scoped_lock lock(mutex_);
     on_menu_choice_ = std::move(on_choice);
@@ -136,6 +141,7 @@ std::vector<std::string> HeadlessRuntime::menu_operations() const {
 
 std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_window(
     WindowRequest request) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   if (fail_next_window) {
     Error error(*fail_next_window);
     fail_next_window.reset();
@@ -153,6 +159,7 @@ std::expected<std::shared_ptr<WindowBackend>, Error> HeadlessRuntime::create_win
 }
 
 void HeadlessRuntime::set_run_event_listener(std::function<void(const RunEvent&)> listener) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   std::scoped_lock lock(mutex_);
   on_run_event_ = std::move(listener);
 }
@@ -172,10 +179,12 @@ void HeadlessRuntime::open_urls(std::vector<std::string> urls) {
 }
 
 std::vector<Monitor> HeadlessRuntime::monitors() const {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   return desktop_monitors;
 }
 
 std::optional<PhysicalPosition> HeadlessRuntime::cursor_position() const {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   return pointer;
 }
 

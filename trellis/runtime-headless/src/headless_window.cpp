@@ -1,4 +1,5 @@
 #include "trellis/headless/headless_runtime.hpp"
+#include "trellis/main_thread.hpp"
 
 namespace trellis::headless {
 
@@ -78,16 +79,20 @@ std::expected<void, Error> HeadlessWindow::record(Operation operation, std::stri
 }
 
 std::expected<void, Error> HeadlessWindow::unminimize() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   return record(Operation::unminimize);
 }
 std::expected<void, Error> HeadlessWindow::show() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   return record(Operation::show);
 }
 std::expected<void, Error> HeadlessWindow::set_focus() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   return record(Operation::set_focus);
 }
 
 std::expected<void, Error> HeadlessWindow::eval(const std::string& script) {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto done = record(Operation::eval, script); !done) return done;
   std::scoped_lock lock(mutex_);
   scripts_.push_back(script);
@@ -95,12 +100,14 @@ std::expected<void, Error> HeadlessWindow::eval(const std::string& script) {
 }
 
 std::expected<void, Error> HeadlessWindow::reload() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto done = record(Operation::reload); !done) return done;
   load(url());
   return {};
 }
 
 std::expected<void, Error> HeadlessWindow::set_theme(std::optional<Theme> theme) {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   const char* name = !theme ? "none" : *theme == Theme::dark ? "dark" : "light";
   if (auto done = record(Operation::set_theme, name); !done) return done;
   std::scoped_lock lock(mutex_);
@@ -109,6 +116,7 @@ std::expected<void, Error> HeadlessWindow::set_theme(std::optional<Theme> theme)
 }
 
 std::expected<void, Error> HeadlessWindow::run_callback(std::uint32_t id, const std::string& json) {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto done = record(Operation::callback, std::to_string(id) + " " + json); !done) return done;
   std::scoped_lock lock(mutex_);
   callbacks_.emplace_back(id, json);
@@ -121,12 +129,14 @@ Theme HeadlessWindow::theme() const {
 }
 
 std::expected<WindowState, Error> HeadlessWindow::describe() const {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto refused = refusal(Operation::describe)) return std::unexpected(std::move(*refused));
   std::scoped_lock lock(mutex_);
   return state_;
 }
 
 std::expected<void, Error> HeadlessWindow::toggle_maximize() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto done = record(Operation::toggle_maximize); !done) return done;
   std::scoped_lock lock(mutex_);
   if (state_.maximizable && state_.resizable) state_.maximized = !state_.maximized;
@@ -134,6 +144,7 @@ std::expected<void, Error> HeadlessWindow::toggle_maximize() {
 }
 
 std::expected<void, Error> HeadlessWindow::toggle_devtools() {
+  TRELLIS_ASSERT_MAIN_THREAD(runtime_);
   if (auto done = record(Operation::toggle_devtools); !done) return done;
   std::scoped_lock lock(mutex_);
   state_.devtools_open = !state_.devtools_open;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace trellis {
 
@@ -16,3 +17,21 @@ class MainThread {
 };
 
 }  // namespace trellis
+
+namespace trellis::detail {
+
+// Ends the process with a report naming the function that was called off the main thread.
+[[noreturn]] void called_off_main_thread(std::string_view function);
+
+}  // namespace trellis::detail
+
+// At the top of a function that may run on the main thread only: in builds with assertions (no
+// NDEBUG), stops the program there when it runs on another thread. `main_thread` is a MainThread.
+#ifdef NDEBUG
+#define TRELLIS_ASSERT_MAIN_THREAD(main_thread) static_cast<void>(0)
+#else
+#define TRELLIS_ASSERT_MAIN_THREAD(main_thread) \
+  ((main_thread).on_main_thread()               \
+       ? static_cast<void>(0)                   \
+       : ::trellis::detail::called_off_main_thread(__PRETTY_FUNCTION__))
+#endif

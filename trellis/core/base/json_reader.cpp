@@ -57,22 +57,24 @@ void append_utf8(std::string& out, std::uint32_t code_point) {
   }
 }
 
-// Unescapes the string whose text begins at `p` (after its opening quote) into `out`. The text's
-// UTF-8 is checked already; false on anything the library would refuse (a control character, a
-// malformed escape, a surrogate without its pair).
-bool read_string(const char* p, const char* end, std::string& out) {
+// Unescapes the string whose text begins at `p` (after its opening quote) into `out`, and gives
+// the end of its closing quote. The text's UTF-8 is checked already; nullptr on anything the
+// library would refuse (a control character, a malformed escape, a surrogate without its pair).
+const char* read_string(const char* p, const char* end, std::string& out) {
   const char* stop = detail::find_escaped_in_json(p, end);
-  if (stop == end) return false;
+  if (stop == end) return nullptr;
   if (*stop == '"') {
     out.assign(p, stop);
-    return true;
+    return stop + 1;
   }
   out.clear();
   for (;;) {
     out.append(p, stop);
-    if (stop == end || *stop != '\\') return stop != end && *stop == '"';
+    if (stop == end) return nullptr;
+    if (*stop == '"') return stop + 1;
+    if (*stop != '\\') return nullptr;
     p = stop + 2;
-    if (p > end) return false;
+    if (p > end) return nullptr;
     switch (stop[1]) {
       case '"':
       case '\\':
@@ -96,13 +98,13 @@ bool read_string(const char* p, const char* end, std::string& out) {
         break;
       case 'u': {
         const long unit = code_unit_at(p, end);
-        if (unit < 0 || (unit >= 0xdc00 && unit <= 0xdfff)) return false;
+        if (unit < 0 || (unit >= 0xdc00 && unit <= 0xdfff)) return nullptr;
         p += 4;
         std::uint32_t code_point = static_cast<std::uint32_t>(unit);
         if (unit >= 0xd800 && unit <= 0xdbff) {
-          if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
+          if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return nullptr;
           const long low = code_unit_at(p + 2, end);
-          if (low < 0xdc00 || low > 0xdfff) return false;
+          if (low < 0xdc00 || low > 0xdfff) return nullptr;
           p += 6;
           code_point =
               0x10000 + ((code_point - 0xd800) << 10) + static_cast<std::uint32_t>(low - 0xdc00);
@@ -111,10 +113,45 @@ bool read_string(const char* p, const char* end, std::string& out) {
         break;
       }
       default:
-        return false;
+        return nullptr;
     }
     stop = detail::find_escaped_in_json(p, end);
   }
+}
+
+bool is_json_whitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, all of `token`.
+bool is_json_number(std::string_view token) {
+  std::size_t i = 0;
+  const std::size_t n = token.size();
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && is_digit(token[i])) ++i;
+    return i > from;
+  };
+  if (i < n && token[i] == '-') ++i;
+  if (i < n && token[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < n && token[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == n;
 }
 
 bool raw_token(ondemand::value& v, std::string_view& token) {
@@ -143,25 +180,10 @@ class Builder {
       case ondemand::json_type::object:
         return build_object(v, out, depth + 1);
       case ondemand::json_type::number:
-        return build_number(v, out);
-      case ondemand::json_type::string: {
-        ondemand::raw_json_string raw;
-        if (v.get_raw_json_string().get(raw) != simdjson::SUCCESS) return false;
-        out = Json::string_t();
-        return read_string(raw.raw(), end_, out.get_ref<Json::string_t&>());
-      }
-      case ondemand::json_type::boolean: {
-        bool b = false;
-        if (v.get_bool().get(b) != simdjson::SUCCESS) return false;
-        out = b;
-        return true;
-      }
-      case ondemand::json_type::null: {
-        bool null = false;
-        if (v.is_null().get(null) != simdjson::SUCCESS || !null) return false;
-        out = nullptr;
-        return true;
-      }
+      case ondemand::json_type::string:
+      case ondemand::json_type::boolean:
+      case ondemand::json_type::null:
+        return build_scalar(v, type, out);
     }
     return false;
   }
@@ -201,7 +223,7 @@ class Builder {
       ondemand::raw_json_string raw_key;
       if (field.key().get(raw_key) != simdjson::SUCCESS) return false;
       std::string key;
-      if (!read_string(raw_key.raw(), end_, key)) return false;
+      if (read_string(raw_key.raw(), end_, key) == nullptr) return false;
       ondemand::value child;
       if (field.value().get(child) != simdjson::SUCCESS) return false;
       Json member;
@@ -212,8 +234,45 @@ class Builder {
     return true;
   }
 
+  // A scalar's token runs to the next structural character; the library reads nothing in it past
+  // the scalar but whitespace ("null2" is no null, nor "12x" a number, where simdjson looks at the
+  // scalar's first bytes only).
   template <class V>
-  bool build_number(V& v, Json& out) {
+  bool build_scalar(V& v, ondemand::json_type type, Json& out) {
+    std::string_view token;
+    if (!raw_token(v, token)) return false;
+    while (!token.empty() && is_json_whitespace(token.back())) token.remove_suffix(1);
+    switch (type) {
+      case ondemand::json_type::number:
+        return is_json_number(token) && build_number(v, token, out);
+      case ondemand::json_type::string: {
+        ondemand::raw_json_string raw;
+        if (v.get_raw_json_string().get(raw) != simdjson::SUCCESS) return false;
+        out = Json::string_t();
+        const char* after = read_string(raw.raw(), end_, out.get_ref<Json::string_t&>());
+        return after == token.data() + token.size();
+      }
+      case ondemand::json_type::boolean: {
+        bool b = false;
+        if (token != "true" && token != "false") return false;
+        if (v.get_bool().get(b) != simdjson::SUCCESS) return false;
+        out = b;
+        return true;
+      }
+      case ondemand::json_type::null: {
+        bool null = false;
+        if (token != "null") return false;
+        if (v.is_null().get(null) != simdjson::SUCCESS || !null) return false;
+        out = nullptr;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  template <class V>
+  bool build_number(V& v, std::string_view token, Json& out) {
     ondemand::number number;
     // Beyond the 64-bit ranges and beyond a double's are errors here; the library reads the first
     // as a float and words the second.
@@ -223,8 +282,6 @@ class Builder {
         // Read again from the text, as the library reads it (correctly rounded): simdjson's own
         // double is wrong for some long mantissas. Out of range, underflow included, is for the
         // library to decide.
-        std::string_view token;
-        if (!raw_token(v, token)) return false;
         double x = 0;
         const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), x);
         if (error != std::errc() || end == token.data()) return false;
@@ -241,8 +298,6 @@ class Builder {
           return true;
         }
         if (integer == 0) {
-          std::string_view token;
-          if (!raw_token(v, token) || token.empty()) return false;
           // "-0" is the float negative zero.
           if (token.front() == '-') {
             out = -0.0;

@@ -25,16 +25,16 @@ class Writer {
         append("null");
         return true;
       case nlohmann::detail::value_t::boolean:
-        append(value.template get<bool>() ? "true" : "false");
+        append(*value.template get_ptr<const typename J::boolean_t*>() ? "true" : "false");
         return true;
       case nlohmann::detail::value_t::number_integer:
-        append_integer(value.template get<std::int64_t>());
+        append_integer(*value.template get_ptr<const typename J::number_integer_t*>());
         return true;
       case nlohmann::detail::value_t::number_unsigned:
-        append_integer(value.template get<std::uint64_t>());
+        append_integer(*value.template get_ptr<const typename J::number_unsigned_t*>());
         return true;
       case nlohmann::detail::value_t::number_float:
-        append_float(value.template get<double>());
+        append_float(*value.template get_ptr<const typename J::number_float_t*>());
         return true;
       case nlohmann::detail::value_t::string:
         return append_string(value.template get_ref<const typename J::string_t&>());

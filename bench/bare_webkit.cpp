@@ -2,7 +2,10 @@
 // shell with nothing of the framework: one window, one web view, a custom scheme that answers each
 // POST with a fixed JSON value: at once inside the engine's callback; from a later pass of the main
 // loop; or, with the two thread hops the shell's command tasks make, from a worker thread that
-// hands the answer back to the main loop.
+// hands the answer back to the main loop. Each request's body is read whole first. A request for
+// the path /rgba/N is answered with the JSON text of N numbers 0, 1, ..., 255, 0, 1, ... (the
+// RGBA answer of an image of N / 4 pixels), made once for each N and handed to the engine as it
+// is.
 //   bare-webkit [--answer-later | --answer-from-thread] URL
 
 #include <gtk/gtk.h>
@@ -10,7 +13,9 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,14 +26,38 @@ namespace {
 bool answer_later = false;
 bool answer_from_thread = false;
 
-void answer(WebKitURISchemeRequest* request, int status, const char* body) {
+constexpr std::string_view fixed_answer = R"({"active":false})";
+
+// The answer of a request: the fixed one, or the RGBA text its path asks for. The texts stay for
+// the program's life.
+std::string_view answer_text(WebKitURISchemeRequest* request) {
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  if (!path.starts_with("/rgba/")) return fixed_answer;
+  static std::mutex mutex;
+  static std::map<std::size_t, std::string> texts;
+  const std::size_t count = std::strtoull(path.substr(6).data(), nullptr, 10);
+  std::scoped_lock lock(mutex);
+  auto [text, made] = texts.try_emplace(count);
+  if (made) {
+    std::string numbers(1, '[');
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) numbers.push_back(',');
+      numbers.append(std::to_string(i % 256));
+    }
+    numbers.push_back(']');
+    text->second = std::move(numbers);
+  }
+  return text->second;
+}
+
+void answer(WebKitURISchemeRequest* request, int status, std::string_view body) {
   SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin =
       request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
-  GInputStream* stream = g_memory_input_stream_new_from_data(
-      body, static_cast<gssize>(std::char_traits<char>::length(body)), nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(
-      stream, static_cast<gint64>(std::char_traits<char>::length(body)));
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, "application/json");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -48,7 +77,7 @@ void answer_on_main_loop(WebKitURISchemeRequest* request) {
       G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
         auto* r = static_cast<WebKitURISchemeRequest*>(data);
-        answer(r, 200, R"({"active":false})");
+        answer(r, 200, answer_text(r));
         g_object_unref(r);
         return G_SOURCE_REMOVE;
       },
@@ -108,7 +137,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
     worker.post(static_cast<WebKitURISchemeRequest*>(g_object_ref(request)));
     return;
   }
-  answer(request, 200, R"({"active":false})");
+  answer(request, 200, answer_text(request));
 }
 
 }  // namespace

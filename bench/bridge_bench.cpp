@@ -1,9 +1,11 @@
-// The argument reader and one dispatch through the headless bridge, in ns per call.
+// The argument reader, reading and writing JSON, and one dispatch through the headless bridge, in
+// ns per call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "plugin_audio_session/lib.hpp"
@@ -67,6 +69,70 @@ void BM_ReadInvokeBody(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_ReadInvokeBody)->Arg(1)->Arg(64);
+
+// The large shapes a call carries: a string of 1 or 8 MiB, and the million small numbers of an
+// image's RGBA data (what image|new is sent and image|rgba answers).
+enum class Shape : std::int64_t { pad_1_mib, pad_8_mib, rgba_million };
+
+std::string pad(std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes);
+  for (std::size_t i = 0; i < bytes; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  return text;
+}
+
+Json rgba_million() {
+  Json numbers = Json::array();
+  for (std::size_t i = 0; i < 1'000'000; ++i) numbers.push_back(static_cast<std::uint8_t>(i * 7));
+  return numbers;
+}
+
+std::string large_body(Shape shape) {
+  switch (shape) {
+    case Shape::pad_1_mib:
+      return R"({"pad":")" + pad(1 << 20) + R"("})";
+    case Shape::pad_8_mib:
+      return R"({"pad":")" + pad(8 << 20) + R"("})";
+    case Shape::rgba_million:
+      return Json{{"rgba", rgba_million()}, {"width", 500}, {"height", 500}}.dump();
+  }
+  return {};
+}
+
+void BM_ReadLargeBody(benchmark::State& state) {
+  const std::string body = large_body(static_cast<Shape>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(trellis::read_invoke_body("application/json", body));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_ReadLargeBody)
+    ->ArgName("shape")
+    ->Arg(static_cast<std::int64_t>(Shape::pad_1_mib))
+    ->Arg(static_cast<std::int64_t>(Shape::pad_8_mib))
+    ->Arg(static_cast<std::int64_t>(Shape::rgba_million))
+    ->Unit(benchmark::kMillisecond);
+
+// Writing a large answer: the same shapes as values, as a command hands them back. Bytes are those
+// of the text written.
+void BM_WriteLargeAnswer(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const Json value = shape == Shape::rgba_million
+                         ? rgba_million()
+                         : Json(pad(shape == Shape::pad_1_mib ? 1 << 20 : 8 << 20));
+  std::size_t written = 0;
+  for (auto _ : state) {
+    auto text = trellis::write_json(value);
+    written = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
+}
+BENCHMARK(BM_WriteLargeAnswer)
+    ->ArgName("shape")
+    ->Arg(static_cast<std::int64_t>(Shape::pad_1_mib))
+    ->Arg(static_cast<std::int64_t>(Shape::pad_8_mib))
+    ->Arg(static_cast<std::int64_t>(Shape::rgba_million))
+    ->Unit(benchmark::kMillisecond);
 
 // One call from dispatch to its settled answer: access check, handler, task on the pool, reply,
 // the main thread woken for it. Besides the mean, the median and the 99th percentile of the calls

@@ -10,7 +10,11 @@ With --stages (root, and perf from linux-perf), each program is traced while the
 in flight run: perf's probes on the engine's entry points for a scheme request (its method read,
 where every program's handler begins, and its finish) split each round trip into the time in the
 program (callback to finish) and the rest (from the finish until the page's next call reaches the
-program: the engine's processes delivering the answer and sending the next request)."""
+program: the engine's processes delivering the answer and sending the next request).
+
+Then (unless --no-sizes) calls with bodies of 1 KiB, 64 KiB, 1 MiB and 8 MiB, JSON and raw bytes,
+and answers of an image's RGBA data whose JSON text has about those sizes (the bare program answers
+the same text, held ready): the median time of one such call, each size on its own."""
 
 import argparse
 import http.server
@@ -244,6 +248,8 @@ def main():
     parser.add_argument("--key", default="plugin:audio-session|begin_playback",
                         help="the command the shell's page calls")
     parser.add_argument("--block", type=int, default=1, help="sequential calls per timed sample")
+    parser.add_argument("--no-sizes", action="store_true",
+                        help="leave out the calls with bodies and answers of 1 KiB to 8 MiB")
     parser.add_argument("--stages", action="store_true",
                         help="trace each program's calls with one in flight (root and perf needed)")
     args = parser.parse_args()
@@ -254,7 +260,7 @@ def main():
             print(f"no stage breakdown: {why}", flush=True)
 
     state = State({"sequential": args.sequential, "concurrent": args.concurrent, "in_flight": args.in_flight,
-                   "block": args.block, "key": args.key})
+                   "block": args.block, "key": args.key, "sizes": not args.no_sizes})
     server = serve(urllib.parse.urlsplit(args.origin).port, state)
     env = dict(os.environ, NO_AT_BRIDGE="1", GTK_A11Y="none", GDK_BACKEND="x11")
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
@@ -283,6 +289,11 @@ def main():
     metrics += [(f"calls per second, {n} in flight", f"calls_per_second_{n}", True) for n in args.in_flight]
     metrics += [("start to load finished (ms)", "startup_ms", False),
                 ("resident memory after load (MiB)", "resident_mib", False)]
+    if not args.no_sizes:
+        for size, size_name in ((1024, "1 KiB"), (64 * 1024, "64 KiB"), (1024 * 1024, "1 MiB"), (8 * 1024 * 1024, "8 MiB")):
+            metrics += [(f"JSON body {size_name}, one call (ms)", f"json_body_{size}_ms", False),
+                        (f"raw body {size_name}, one call (ms)", f"raw_body_{size}_ms", False),
+                        (f"RGBA answer {size_name}, one call (ms)", f"rgba_answer_{size}_ms", False)]
     if all("in_program_us" in r for rs in runs.values() for r in rs):
         metrics += [("in the program: callback to finish (us)", "in_program_us", False),
                     ("after it: finish to next call (us)", "after_finish_us", False)]

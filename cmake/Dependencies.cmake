@@ -5,6 +5,8 @@ if(BUILD_TESTING)
   find_package(GTest REQUIRED)
 endif()
 find_package(nlohmann_json 3.11 REQUIRED)
+# The JSON reader's structure and UTF-8 pass, and the writer's UTF-8 check.
+find_package(simdjson 3.0 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(pcre2 REQUIRED IMPORTED_TARGET libpcre2-8)
 # ICU: the domain-to-ASCII step of URL host parsing (UTS #46), as WebKit does it.

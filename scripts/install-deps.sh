@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
-  nlohmann-json3-dev libbrotli-dev libsqlite3-dev libpcre2-dev libicu-dev
+  nlohmann-json3-dev libsimdjson-dev libbrotli-dev libsqlite3-dev libpcre2-dev libicu-dev
   # the MIME database and the desktop's openers, for the files and links the program opens
   shared-mime-info desktop-file-utils xdg-utils
   # dbus-run-session, the program's session bus where there is none

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "trellis/app_handle.hpp"
-#include "trellis/main_thread.hpp"
 
 namespace trellis::areas {
 namespace {

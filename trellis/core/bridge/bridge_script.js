@@ -225,6 +225,23 @@
   const self = window;
   const apply = Reflect.apply;
   const nativeFetch = fetch;
+  const byteLengthOf = (prototype) => Object.getOwnPropertyDescriptor(prototype, "byteLength").get;
+  const bufferBytes = byteLengthOf(ArrayBuffer.prototype);
+  const viewBytes = byteLengthOf(Object.getPrototypeOf(Uint8Array.prototype));
+  const dataViewBytes = byteLengthOf(DataView.prototype);
+  function isBranded(getter, value) {
+    try {
+      apply(getter, value, []);
+      return true;
+    } catch (_) {
+      return false;
+    }
+  }
+  // Whether the engine itself takes `value` for an ArrayBuffer, a typed array or a DataView: each
+  // getter throws on anything else, whatever its prototype says.
+  function isBytes(value) {
+    return isBranded(bufferBytes, value) || isBranded(viewBytes, value) || isBranded(dataViewBytes, value);
+  }
   const guards = installGuards(null, apply(Function.prototype.toString, installGuards, []));
 
   const callbacks = new Map();
@@ -275,10 +292,11 @@
     }
     const init = { method: "POST", body, headers: { "Content-Type": type } };
     const url = "ipc://localhost/" + encodeURIComponent(cmd);
-    // A body that is a string holds no Blob, so it goes to the engine as it is, without the guard's
-    // copy of its bytes (a second Request and a read of the first): that copy costs about as much as
-    // the rest of the call. Everything else takes the guarded road.
-    const sent = typeof body === "string" ? apply(nativeFetch, self, [url, init]) : guards.fetch(url, init);
+    // A body that is a string or the engine's own bytes holds no Blob, so it goes to the engine as
+    // it is, without the guard's copy of its bytes (a second Request and a read of the first): that
+    // copy costs about as much as the rest of the call. Everything else takes the guarded road.
+    const plain = typeof body === "string" || isBytes(body);
+    const sent = plain ? apply(nativeFetch, self, [url, init]) : guards.fetch(url, init);
     return sent.then(readAnswer, (error) => {
       throw "IPC request failed: " + String(error && error.message ? error.message : error);
     });

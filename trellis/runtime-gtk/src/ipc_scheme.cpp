@@ -1,5 +1,6 @@
 #include "ipc_scheme.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -34,10 +35,14 @@ struct BodyRead {
   glib::ObjectPtr<GInputStream> stream;
   std::string body;
   std::string media_type;
+  // A raw body is read into its payload's own bytes, which the call then holds without a copy.
+  bool raw = false;
+  RawBytes raw_body;
 };
 
 void dispatch_call(std::unique_ptr<BodyRead> read) {
-  auto payload = payload_of(read->media_type, std::move(read->body));
+  auto payload = read->raw ? InvokeBody(std::move(read->raw_body))
+                           : payload_of(read->media_type, std::move(read->body));
   if (!payload) {
     finish_call(*read->call, payload.error());
     return;
@@ -55,12 +60,26 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
   read->endpoint->invoke(std::move(read->admitted), std::move(*payload), std::move(reply));
 }
 
+// Appends `size` bytes, growing by doubling with `room` bytes spare after them.
+template <class Buffer>
+void append_with_room(Buffer& buffer, const char* data, std::size_t size, std::size_t room) {
+  const std::size_t needed = buffer.size() + size + room;
+  if (buffer.capacity() < needed) buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+  buffer.insert(buffer.end(), data, data + size);
+}
+
 bool append_checked(BodyRead& read, const char* data, std::size_t size) {
-  if (read.body.size() + size > max_invoke_body_bytes) {
+  const std::size_t held = read.raw ? read.raw_body.size() : read.body.size();
+  if (held + size > max_invoke_body_bytes) {
     finish_call(*read.call, refusal(413, larger_than_body_limit("IPC request body")));
     return false;
   }
-  read.body.append(data, size);
+  if (read.raw) {
+    append_with_room(read.raw_body, data, size, 0);
+  } else {
+    // The JSON reader reads the body where it lies when it has the room to read ahead.
+    append_with_room(read.body, data, size, json_read_ahead);
+  }
   return true;
 }
 
@@ -201,12 +220,13 @@ void IpcScheme::handle(WebKitURISchemeRequest* request, std::string_view webview
   }
 
   auto read = std::unique_ptr<BodyRead>(
-      new BodyRead{std::move(call), std::move(*admitted), endpoint_, {}, {}, {}});
+      new BodyRead{std::move(call), std::move(*admitted), endpoint_, {}, {}, {}, false, {}});
   read->stream =
       glib::ObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   const char* media_type =
       headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   read->media_type = media_type ? media_type : "application/json";
+  read->raw = read->media_type == "application/octet-stream";
   read_body(std::move(read));
 }
 

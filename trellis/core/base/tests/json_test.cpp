@@ -1,8 +1,15 @@
 #include "trellis/json.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +147,335 @@ TEST(JsonReader, OnlyBracketsOutsideStringsCountAsNesting) {
   auto refused = parse_json(std::string(128, '[') + R"("]]]]",[])" + std::string(128, ']'));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "nesting deeper than 128 levels at byte 136");
+}
+
+// Where two values differ in value or in type (a float negative zero against a positive one, an
+// unsigned integer against a signed one of the same value), the path to the first difference;
+// empty where they are the same.
+template <class J>
+std::string first_difference(const J& a, const J& b, const std::string& path = "$") {
+  if (a.type() != b.type()) {
+    return path + ": " + std::string(a.type_name()) + " against " + std::string(b.type_name());
+  }
+  switch (a.type()) {
+    case J::value_t::number_float: {
+      const double x = a.template get<double>();
+      const double y = b.template get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0 ? ""
+                                                : path + ": " + a.dump() + " against " + b.dump();
+    }
+    case J::value_t::array:
+      if (a.size() != b.size())
+        return path + ": " + std::to_string(a.size()) + " elements against " +
+               std::to_string(b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (auto found = first_difference(a[i], b[i], path + "[" + std::to_string(i) + "]");
+            !found.empty())
+          return found;
+      }
+      return "";
+    case J::value_t::object: {
+      if (a.size() != b.size())
+        return path + ": " + std::to_string(a.size()) + " members against " +
+               std::to_string(b.size());
+      for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if (x.key() != y.key()) return path + ": key " + x.key() + " against " + y.key();
+        if (auto found = first_difference(x.value(), y.value(), path + "." + x.key());
+            !found.empty())
+          return found;
+      }
+      return "";
+    }
+    default:
+      return a == b ? "" : path + ": " + a.dump() + " against " + b.dump();
+  }
+}
+
+// The reader, from a view and from a string with its read-ahead room, reads `text` exactly as the
+// library's own reader does: the same value of the same types, or the same refusal.
+void expect_read_as_the_library_reads(std::string_view text) {
+  const auto reference = detail::parse_json_reference(text);
+  std::string in_place;
+  in_place.reserve(text.size() + json_read_ahead);
+  in_place.append(text);
+  const std::expected<Json, std::string> readings[] = {parse_json(text),
+                                                       parse_json_in_place(in_place)};
+  for (const auto& read : readings) {
+    ASSERT_EQ(read.has_value(), reference.has_value())
+        << (read ? read->dump() : read.error()) << " against "
+        << (reference ? reference->dump() : reference.error());
+    if (reference) {
+      EXPECT_EQ(first_difference(*read, *reference), "");
+    } else {
+      EXPECT_EQ(read.error(), reference.error());
+    }
+  }
+}
+
+TEST(JsonReader, ReadsAsTheLibraryReaderDoes) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      // Numbers and their kinds.
+      "0",
+      "7",
+      "-1",
+      "-0",
+      "-0.0",
+      "0.0",
+      "-0e0",
+      "1e-0",
+      "1E+2",
+      "1.0",
+      "-1.5",
+      "[0,-0,7,-7]",
+      "18446744073709551615",
+      "18446744073709551616",
+      "9223372036854775807",
+      "9223372036854775808",
+      "-9223372036854775808",
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      "-123456789012345678901234567890",
+      "[18446744073709551616,-9223372036854775809]",
+      "1e400",
+      "-1e400",
+      "[1,1e309]",
+      "1.7976931348623157e308",
+      "1.7976931348623159e308",
+      "1e-400",
+      "-1e-400",
+      "5e-324",
+      "2.4703282292062327e-324",
+      "2.2250738585072011e-308",
+      "0.1",
+      "0.1000000000000000055511151231257827021181583404541015625",
+      "9007199254740993.0",
+      "3.141592653589793238462643383279502884197169399375105820974944",
+      "1e22",
+      "1e23",
+      "0.000000000000000000000000000000000000001",
+      "[01]",
+      "[-01]",
+      "[-]",
+      "[1.]",
+      "[.5]",
+      "[1e]",
+      "[1e+]",
+      "[+1]",
+      "[Infinity]",
+      "[NaN]",
+      "[-0x1]",
+      "[1-0]",
+      "[--0]",
+      "-",
+      // Repeated keys keep their last value; keys in any order.
+      R"({"a":1,"a":2})",
+      R"({"b":1,"a":2,"b":[3]})",
+      R"({"z":1,"y":{"x":2,"x":-0},"":0})",
+      // Strings and their escapes.
+      R"("")",
+      R"("plain")",
+      R"("\"\\\/\b\f\n\r\t")",
+      R"("\u0041\u00e9\u20AC\uffff")",
+      R"("\ud83d\ude00")",
+      R"("\uD83D\uDE00 and after")",
+      R"("\ud83d")",
+      R"("\ud83d\n")",
+      R"("\ud83dx")",
+      R"("\ud83d\u0041")",
+      R"("\ude00")",
+      R"("\ud83d\ud83d")",
+      R"("\u00")",
+      R"("\u00e")",
+      R"("\uZZZZ")",
+      R"("\x")",
+      R"("\)",
+      R"("\u0000")",
+      "\"a\x01b\"",
+      "\"a\nb\"",
+      "\"tab\there\"",
+      "\"\x7f\"",
+      "\"nul \0 inside\""s,
+      R"(["a\"b","c\\","\\\"",""])",
+      R"({"\u0041":1,"A":2})",
+      R"({"\ud83d":1})",
+      "\"" + std::string(40, 'x') + "\\n" + std::string(40, 'y') + "\"",
+      // Invalid UTF-8, in strings and in keys, and outside them.
+      "\"\xff\"",
+      "\"a\xc3\"",
+      "\"\xc3\xa9\"",
+      "\"\xc0\xaf\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf4\x90\x80\x80\"",
+      "\"\xe2\x82\"",
+      "{\"\xff\":1}",
+      "{\"k\xe9y\":1}",
+      "[1]\xff",
+      "\xef\xbb\xbf[1]",
+      "\xef\xbb\xbf",
+      // Other literals and structure.
+      "null",
+      "true",
+      "false",
+      "nul",
+      "tru",
+      "fals",
+      "truex",
+      "[true,false,null]",
+      "[nulll]",
+      "[]",
+      "{}",
+      "[[]]",
+      R"({"a":[]})",
+      R"({"a":{}})",
+      "[1,2,3]",
+      R"({"a":1})",
+      "",
+      " ",
+      "\t\r\n",
+      " \t\r\n[1, 2 ,3 ] \n",
+      "[1]x",
+      "{} {}",
+      "1 2",
+      "[1,]",
+      "[,1]",
+      R"({"a":1,})",
+      R"({"a" 1})",
+      R"({"a":})",
+      "{1:2}",
+      R"({"a":1 "b":2})",
+      "[1 2]",
+      "]",
+      "}",
+      "[",
+      "{",
+      "[[]",
+      "[]]",
+      R"({"a":[}])",
+      "\"unterminated",
+      "[1]\0"s,
+      "\0"s,
+      "[\"a\"]\0"s,
+      "\v[1]",
+      "\f[1]",
+      "[1]\v",
+      // Nesting at and beyond the limit, with other faults around it.
+      nested(128),
+      nested(129),
+      nested(128, "-0"),
+      "x" + nested(129),
+      nested(129) + "x",
+      std::string(128, '[') + "1",
+      std::string(129, '['),
+      "[" + nested(128) + "]",
+      R"({"a":)" + nested(127) + "}",
+      R"({"a":)" + nested(128) + "}",
+      std::string(128, '[') + R"("]]]]",[])" + std::string(128, ']'),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
+    expect_read_as_the_library_reads(text);
+  }
+}
+
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::is_directory(folder)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+TEST(JsonReader, ReadsTheFuzzCorpusAsTheLibraryReaderDoes) {
+  auto files = files_in(TRELLIS_JSON_READER_CORPUS);
+  ASSERT_FALSE(files.empty()) << TRELLIS_JSON_READER_CORPUS;
+  const auto regressions = files_in(TRELLIS_JSON_READER_REGRESSIONS);
+  files.insert(files.end(), regressions.begin(), regressions.end());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    expect_read_as_the_library_reads(text);
+  }
+}
+
+TEST(JsonReader, LargeShapesReadAsTheLibraryReaderDoes) {
+  std::string numbers = "[";
+  for (int i = 0; i < 100'000; ++i) numbers += std::to_string(i % 256) + ",";
+  numbers += "-0]";
+  std::string strings = "[";
+  for (int i = 0; i < 1000; ++i)
+    strings += R"("a\"b\\c\u00e9\ud83d\ude00\n)" + std::string(i % 40, 'x') + R"(",)";
+  strings += R"(""])";
+  const std::string cases[] = {
+      R"({"pad":")" + std::string(1 << 20, 'x') + R"("})",
+      numbers,
+      strings,
+      // A fault after megabytes of good text.
+      R"({"pad":")" + std::string(1 << 20, 'x') + "\xff\"}",
+      numbers.substr(0, numbers.size() - 1) + ",]",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    expect_read_as_the_library_reads(text);
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  Json value;
+};
+
+TEST(JsonWriter, WritesAsTheLibraryWriterDoes) {
+  std::string every_byte;
+  for (int c = 1; c < 0x80; ++c) every_byte.push_back(static_cast<char>(c));
+  std::string long_escapes;
+  for (int i = 0; i < 200; ++i) long_escapes += std::string(i % 19, 'a') + "\"\\\n\x01/\x7f";
+  const WriteCase cases[] = {
+      {"null", nullptr},
+      {"booleans", {true, false}},
+      {"integers",
+       {0, 7, -1, std::numeric_limits<std::int64_t>::min(),
+        std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::uint64_t>::max()}},
+      {"floats",
+       {0.0, -0.0, 0.1, 1.5, -2.25, 1e300, -1e300, 5e-324, 1e-7, 1e-5, 1e21, 1e22, 1e16,
+        123456789.0, DBL_MAX, DBL_MIN, 1.0 / 3, 2e-05, 9007199254740993.0}},
+      {"not finite",
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}},
+      {"empty string", ""},
+      {"every ASCII byte", every_byte},
+      {"escapes among long text", long_escapes},
+      {"UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbf"},
+      {"a string of 1 MiB", std::string(1 << 20, 'x')},
+      {"objects", {{"b", 1}, {"a", {{"\n", "\x1f"}, {"", Json::array()}}}, {"c", Json::object()}}},
+      {"nested", Json::parse(R"([[[{"a":[1,[2,[3.5,"x"]]]}]]])")},
+      {"binary", Json::binary({1, 2, 3})},
+      {"invalid UTF-8", "\xff\xfe"},
+      {"invalid UTF-8 at the end", "abc\xc3"},
+      {"overlong UTF-8", "\xc0\xaf"},
+      {"encoded surrogate", "\xed\xa0\x80"},
+      {"invalid UTF-8 in a key", {{"ok", 1}, {"k\xe9y", 2}}},
+      {"invalid UTF-8 deep inside", {1, {2, {"fine", std::string(100, 'y') + "\x80"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto reference = detail::write_json_reference(c.value);
+    const auto written = write_json(c.value);
+    ASSERT_EQ(written.has_value(), reference.has_value()) << (written ? *written : written.error());
+    if (reference) {
+      EXPECT_EQ(*written, *reference);
+    } else {
+      EXPECT_EQ(written.error(), reference.error());
+    }
+    OrderedJson ordered = c.value;
+    EXPECT_EQ(write_json(ordered), detail::write_json_reference(ordered));
+  }
+  OrderedJson record = OrderedJson::object();
+  record["z"] = -0.0;
+  record["a"] = {1, "x\ty"};
+  EXPECT_EQ(write_json(record), detail::write_json_reference(record));
 }
 
 TEST(JsonWriter, CompactWithKeysInAscendingByteOrder) {

@@ -21,12 +21,33 @@ inline constexpr std::size_t max_json_depth = 128;
 
 // Reads JSON text. Numbers keep what the command reader's messages depend on: a fraction or an
 // exponent makes a float, "-0" is the float negative zero, an integer beyond the 64-bit ranges is a
-// float. A key repeated in one object keeps its last value. Text nested deeper than max_json_depth
-// and a number beyond the range of a double are errors, like malformed text.
+// float; other integers are unsigned when not negative. A key repeated in one object keeps its last
+// value. Text nested deeper than max_json_depth, a number beyond the range of a double and strings
+// that are not UTF-8 are errors, like malformed text.
 std::expected<Json, std::string> parse_json(std::string_view text);
+
+// The reader looks up to this many bytes past the end of the text it reads (their values do not
+// matter). parse_json copies a text to give it that room; a string that has it in its capacity is
+// read where it lies.
+inline constexpr std::size_t json_read_ahead = 64;
+
+// parse_json, without a copy of `text` when text.capacity() - text.size() >= json_read_ahead: for
+// a call's body, which is read into a string reserved with that room.
+std::expected<Json, std::string> parse_json_in_place(const std::string& text);
 
 // Compact JSON text. Fails (with the writer's message) only on strings that are not UTF-8.
 std::expected<std::string, std::string> write_json(const Json& value);
 std::expected<std::string, std::string> write_json(const OrderedJson& value);
+
+namespace detail {
+
+// The JSON library's own reader and writer, which parse_json and write_json give the same answers
+// as, byte for byte: they word every refusal that the faster roads leave to them, and the tests
+// and the fuzz target hold those roads to them.
+std::expected<Json, std::string> parse_json_reference(std::string_view text);
+std::expected<std::string, std::string> write_json_reference(const Json& value);
+std::expected<std::string, std::string> write_json_reference(const OrderedJson& value);
+
+}  // namespace detail
 
 }  // namespace trellis

@@ -1,6 +1,6 @@
 #include "trellis/json.hpp"
 
-namespace trellis {
+namespace trellis::detail {
 namespace {
 
 bool continues_number(char c) {
@@ -55,7 +55,7 @@ std::expected<bool, std::string> prepare(std::string_view text, std::string& out
 }
 
 template <class J>
-std::expected<std::string, std::string> write_compact(const J& value) {
+std::expected<std::string, std::string> dump_compact(const J& value) {
   try {
     return value.dump();
   } catch (const nlohmann::json::exception& error) {
@@ -65,7 +65,7 @@ std::expected<std::string, std::string> write_compact(const J& value) {
 
 }  // namespace
 
-std::expected<Json, std::string> parse_json(std::string_view text) {
+std::expected<Json, std::string> parse_json_reference(std::string_view text) {
   std::string rewritten;
   auto prepared = prepare(text, rewritten);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
@@ -77,11 +77,11 @@ std::expected<Json, std::string> parse_json(std::string_view text) {
   }
 }
 
-std::expected<std::string, std::string> write_json(const Json& value) {
-  return write_compact(value);
+std::expected<std::string, std::string> write_json_reference(const Json& value) {
+  return dump_compact(value);
 }
-std::expected<std::string, std::string> write_json(const OrderedJson& value) {
-  return write_compact(value);
+std::expected<std::string, std::string> write_json_reference(const OrderedJson& value) {
+  return dump_compact(value);
 }
 
-}  // namespace trellis
+}  // namespace trellis::detail

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "base/json_scan.hpp"
+#include "json_scan.hpp"
 #include "trellis/json.hpp"
 
 namespace trellis {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/json_scan.hpp"
+#include "json_scan.hpp"
 #include "trellis/json.hpp"
 
 namespace trellis {

@@ -204,15 +204,17 @@ void GtkRuntime::quit(int exit_code) {
 }
 
 void GtkRuntime::set_app_menu(const Menu& menu, std::function<void(const MenuEvent&)> on_choice) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   menu_bar_.set(menu, std::move(on_choice));
 }
 
 std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(
     WindowRequest request) {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   WindowHost host{.application = app_.get(),
                   .identifier = identifier_,
                   .desktop_prefers_dark = desktop_prefers_dark_,
-                  .runtime = this};
+                  .main_thread = this};
   auto window = GtkWindowBackend::create(std::move(host), std::move(request));
   if (!window) return std::unexpected(std::move(window.error()));
   menu_bar_.render_again();
@@ -220,10 +222,12 @@ std::expected<std::shared_ptr<WindowBackend>, Error> GtkRuntime::create_window(
 }
 
 std::vector<Monitor> GtkRuntime::monitors() const {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   return desktop_monitors();
 }
 
 std::optional<PhysicalPosition> GtkRuntime::cursor_position() const {
+  TRELLIS_ASSERT_MAIN_THREAD(*this);
   return pointer_position();
 }
 

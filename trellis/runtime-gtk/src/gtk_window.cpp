@@ -82,7 +82,7 @@ GtkWindowBackend::GtkWindowBackend(WindowHost host, WindowRequest request)
     : host_(std::move(host)),
       request_(std::move(request)),
       ipc_(IpcEndpoint{request_.settings.label, request_.settings.label, request_.hooks.admit,
-                       request_.hooks.invoke, host_.runtime}),
+                       request_.hooks.invoke, host_.main_thread}),
       assets_(std::make_shared<AssetScheme>(
           AssetSource{.asset = std::move(request_.hooks.asset),
                       .development_server = std::move(request_.development_server)})),
@@ -253,7 +253,7 @@ void GtkWindowBackend::connect_signals() {
         destroyed_ = true;
         // The hook may drop the framework's last reference: keep this handler's object alive until
         // the loop is back outside of it.
-        host_.runtime->post_to_main([self = shared_from_this()] {});
+        host_.main_thread->post_to_main([self = shared_from_this()] {});
         if (request_.hooks.destroyed) request_.hooks.destroyed();
       }));
   for (const char* button_event : {"button-press-event", "button-release-event"}) {
@@ -356,6 +356,8 @@ void GtkWindowBackend::apply_theme() {
 }
 
 std::expected<void, Error> GtkWindowBackend::alive() const {
+  // Every operation of the window asks this first.
+  TRELLIS_ASSERT_MAIN_THREAD(*host_.main_thread);
   if (destroyed_)
     return std::unexpected(Error("window `" + request_.settings.label + "` is closed"));
   return {};

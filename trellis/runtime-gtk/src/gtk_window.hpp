@@ -13,7 +13,7 @@
 #include "ipc_scheme.hpp"
 #include "signal_connection.hpp"
 #include "trellis/glib/holders.hpp"
-#include "trellis/runtime.hpp"
+#include "trellis/main_thread.hpp"
 #include "trellis/window.hpp"
 
 namespace trellis::gtk {
@@ -24,7 +24,7 @@ struct WindowHost {
   std::string identifier;                 // the application's: names the web view's directories
   bool desktop_prefers_dark = false;      // whether a window that is given no theme is dark
   // Whose main thread the window's own work and its web view's answers are posted to.
-  Runtime* runtime = nullptr;
+  MainThread* main_thread = nullptr;
 };
 
 // The web view of a window that a GtkWindowBackend made; nullptr for any other window, and for

@@ -47,13 +47,13 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
     finish_call(*read->call, payload.error());
     return;
   }
-  Runtime* runtime = read->endpoint->runtime;
-  Responder reply([call = read->call, runtime](InvokeResponse response) {
-    if (runtime->on_main_thread()) {
+  MainThread* main_thread = read->endpoint->main_thread;
+  Responder reply([call = read->call, main_thread](InvokeResponse response) {
+    if (main_thread->on_main_thread()) {
       finish_call(*call, reply_of(std::move(response)));
       return;
     }
-    runtime->post_to_main([call, response = std::move(response)]() mutable {
+    main_thread->post_to_main([call, response = std::move(response)]() mutable {
       finish_call(*call, reply_of(std::move(response)));
     });
   });

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "trellis/bridge.hpp"
-#include "trellis/runtime.hpp"
+#include "trellis/main_thread.hpp"
 
 namespace trellis::gtk {
 
@@ -20,7 +20,7 @@ struct IpcEndpoint {
   std::string webview_label;
   std::function<std::expected<AdmittedCall, std::string>(CallHeader)> admit;
   std::function<void(AdmittedCall, InvokeBody, Responder)> invoke;
-  Runtime* runtime = nullptr;  // settles answers on its main thread
+  MainThread* main_thread = nullptr;  // settles answers on its main thread
 };
 
 // The origins of one web view's calls, as call_origin gives them from the request's Origin header

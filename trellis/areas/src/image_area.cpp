@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "area_resources.hpp"
 #include "core_areas.hpp"
@@ -142,8 +145,43 @@ CommandAnswer from_path(const AppHandle& app, const std::string& path) {
   return decoded(app, *bytes);
 }
 
-CommandAnswer rgba(const AppHandle&, const std::shared_ptr<ImageResource>& image) {
-  return image->image.rgba;
+// An image's pixels as the page receives them: the list of its bytes' numbers, written straight
+// from the bytes, not through a JSON value of one node per byte (16 bytes each, for up to 64 Mi
+// bytes).
+struct PixelNumbers {
+  std::shared_ptr<ImageResource> image;
+};
+
+std::expected<std::string, std::string> to_json_text(const PixelNumbers& pixels) {
+  // Each byte's number and its length, as the JSON writer writes it.
+  static constexpr auto numbers = [] {
+    std::array<std::pair<std::array<char, 3>, std::uint8_t>, 256> table{};
+    for (unsigned n = 0; n < 256; ++n) {
+      auto& [digits, length] = table[n];
+      if (n >= 100) digits[length++] = static_cast<char>('0' + n / 100);
+      if (n >= 10) digits[length++] = static_cast<char>('0' + n / 10 % 10);
+      digits[length++] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+  }();
+  const std::vector<std::uint8_t>& bytes = pixels.image->image.rgba;
+  std::string text(bytes.size() * 4 + 2, '\0');
+  char* out = text.data();
+  *out++ = '[';
+  for (const std::uint8_t byte : bytes) {
+    const auto& [digits, length] = numbers[byte];
+    std::memcpy(out, digits.data(), 3);
+    out += length;
+    *out++ = ',';
+  }
+  if (!bytes.empty()) --out;
+  *out++ = ']';
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
+}
+
+PixelNumbers rgba(const AppHandle&, std::shared_ptr<ImageResource> image) {
+  return {std::move(image)};
 }
 
 CommandAnswer size(const AppHandle&, const std::shared_ptr<ImageResource>& image) {

@@ -83,6 +83,15 @@ class ResourceAreasTest : public ::testing::Test {
   std::optional<HeadlessApp> app;
 };
 
+// The pixels are written straight from the bytes: every byte's number as the JSON writer has it.
+TEST_F(ResourceAreasTest, AnImagesRgbaAnswerHoldsEveryByteAsTheJsonWriterWritesIt) {
+  Json every_byte = Json::array();
+  for (unsigned n = 0; n < 256; ++n) every_byte.push_back(255 - n);
+  Json arguments{{"rgba", every_byte}, {"width", 8}, {"height", 8}};
+  ASSERT_EQ(call("plugin:image|new", write_json(arguments).value()), answers("1"));
+  EXPECT_EQ(call("plugin:image|rgba", R"({"rid": 1})"), answers(write_json(every_byte).value()));
+}
+
 TEST_F(ResourceAreasTest, AnImageFromRgbaIsKeptUntilClosed) {
   EXPECT_EQ(call("plugin:image|new", R"({"rgba": [1,2,3,4,5,6,7,8], "width": 2, "height": 1})"),
             answers("1"));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "trellis/utf8.hpp"
+
 namespace trellis {
 
 namespace {
@@ -45,21 +47,9 @@ std::vector<char32_t> decode(std::string_view text) {
 void append_encoded(std::string& out, char32_t c) {
   if (c >= 0x110000) {
     out.push_back(static_cast<char>(c - 0x110000));
-  } else if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else {
-    out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    return;
   }
+  append_utf8(out, c);
 }
 
 Error label_pattern_error(std::string_view pattern, std::string_view reason) {

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin_audio_session/lib.hpp"
 #include "trellis/argument_reader.hpp"
 #include "trellis/headless/headless_app.hpp"
 #include "trellis/invoke_body.hpp"
+#include "trellis/large_blocks.hpp"
 
 namespace {
 
@@ -101,8 +103,12 @@ std::string large_body(Shape shape) {
 
 void BM_ReadLargeBody(benchmark::State& state) {
   const std::string body = large_body(static_cast<Shape>(state.range(0)));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(trellis::read_invoke_body("application/json", body));
+  for (auto _ : state) {
+    auto read = trellis::read_invoke_body("application/json", body);
+    benchmark::DoNotOptimize(read);
+    // Freed as the bridge frees a body when its command is done.
+    trellis::discard_invoke_body(*read);
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_ReadLargeBody)
@@ -176,4 +182,23 @@ BENCHMARK(BM_DispatchInFlight)->Arg(64)->Arg(1000)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The program's heap keeps large freed blocks for the next call (reuse_freed_large_blocks), and so
+// does this benchmark; --heap-as-is leaves the C library's defaults, to compare.
+int main(int argc, char** argv) {
+  bool heap_as_is = false;
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--heap-as-is") {
+      heap_as_is = true;
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  if (!heap_as_is) trellis::reuse_freed_large_blocks();
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

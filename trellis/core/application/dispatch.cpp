@@ -50,6 +50,8 @@ void dispatch(const AppHandle& app, AdmittedCall call, InvokeBody payload, Respo
     reply.respond(InvokeResponse::reject_text(error.what()));
     return;
   }
+  // A command that ran at once is done with the body; one on a task took it along.
+  discard_invoke_body(invocation.payload);
   if (!handled) {
     reply.respond(InvokeResponse::reject_text("Command " + request.key + " not found"));
   } else if (!*handled) {

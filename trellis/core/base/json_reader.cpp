@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "json_scan.hpp"
 #include "trellis/json.hpp"
@@ -40,10 +41,49 @@ long code_unit_at(const char* p, const char* end) {
   return unit;
 }
 
+// Where an unescaped string goes: appended to a std::string, written forward over the text that
+// holds it (it is never longer than its text), or only checked.
+struct AppendTo {
+  std::string& out;
+  void assign(const char* p, const char* q) { out.assign(p, q); }
+  void clear() { out.clear(); }
+  void append(const char* p, const char* q) { out.append(p, q); }
+  void push_back(char c) { out.push_back(c); }
+  void append_code_point(std::uint32_t code_point) { append_utf8(out, code_point); }
+};
+
+struct WriteOver {
+  char* at;
+  void assign(const char* p, const char* q) {
+    clear();
+    append(p, q);
+  }
+  void clear() {}
+  void append(const char* p, const char* q) {
+    std::memmove(at, p, static_cast<std::size_t>(q - p));
+    at += q - p;
+  }
+  void push_back(char c) { *at++ = c; }
+  void append_code_point(std::uint32_t code_point) {
+    std::string bytes;
+    append_utf8(bytes, code_point);
+    append(bytes.data(), bytes.data() + bytes.size());
+  }
+};
+
+struct CheckOnly {
+  void assign(const char*, const char*) {}
+  void clear() {}
+  void append(const char*, const char*) {}
+  void push_back(char) {}
+  void append_code_point(std::uint32_t) {}
+};
+
 // Unescapes the string whose text begins at `p` (after its opening quote) into `out`, and gives
 // the end of its closing quote. The text's UTF-8 is checked already; nullptr on anything the
 // library would refuse (a control character, a malformed escape, a surrogate without its pair).
-const char* read_string(const char* p, const char* end, std::string& out) {
+template <class Out>
+const char* read_string(const char* p, const char* end, Out&& out) {
   const char* stop = detail::find_escaped_in_json(p, end);
   if (stop == end) return nullptr;
   if (*stop == '"') {
@@ -92,7 +132,7 @@ const char* read_string(const char* p, const char* end, std::string& out) {
           code_point =
               0x10000 + ((code_point - 0xd800) << 10) + static_cast<std::uint32_t>(low - 0xdc00);
         }
-        append_utf8(out, code_point);
+        out.append_code_point(code_point);
         break;
       }
       default:
@@ -145,11 +185,38 @@ bool raw_token(ondemand::document& d, std::string_view& token) {
   return d.raw_json_token().get(token) == simdjson::SUCCESS;
 }
 
+// Whether `string` is one of the strings in `value`.
+bool holds(const Json& value, const Json::string_t* string) {
+  std::vector<const Json*> pending{&value};
+  while (!pending.empty()) {
+    const Json* next = pending.back();
+    pending.pop_back();
+    if (next->get_ptr<const Json::string_t*>() == string) return true;
+    if (next->is_structured()) {
+      for (const Json& child : *next) pending.push_back(&child);
+    }
+  }
+  return false;
+}
+
 class Builder {
   static constexpr std::size_t counted_depth = 3;
 
  public:
-  explicit Builder(const char* end) : end_(end) {}
+  // With `taking`, the text read, one string that holds at least half of it may take the text's
+  // buffer instead of a copy: the payload string of a large body.
+  Builder(const char* end, std::string* taking) : end_(end), taking_(taking) {}
+
+  // Gives the string that takes the text its value, over the text's own bytes; once the whole
+  // value is read, since that overwrites the text.
+  void take_text() && {
+    if (taker_ == nullptr) return;
+    WriteOver over{taking_->data()};
+    read_string(taken_from_, end_, over);
+    taking_->resize(static_cast<std::size_t>(over.at - taking_->data()));
+    *taker_ = std::move(*taking_);
+    taking_->clear();
+  }
 
   // Builds `out` from `v` (a document or a value) at nesting `depth`; false where the library
   // must decide.
@@ -206,13 +273,18 @@ class Builder {
       ondemand::raw_json_string raw_key;
       if (field.key().get(raw_key) != simdjson::SUCCESS) return false;
       std::string key;
-      if (read_string(raw_key.raw(), end_, key) == nullptr) return false;
+      if (read_string(raw_key.raw(), end_, AppendTo{key}) == nullptr) return false;
       ondemand::value child;
       if (field.value().get(child) != simdjson::SUCCESS) return false;
       Json member;
       if (!build(child, member, depth)) return false;
       // A repeated key takes the later value.
-      members.insert_or_assign(members.end(), std::move(key), std::move(member));
+      if (const auto earlier = members.find(key); earlier != members.end()) {
+        if (taker_ != nullptr && holds(earlier->second, taker_)) taker_ = nullptr;
+        earlier->second = std::move(member);
+      } else {
+        members.emplace_hint(members.end(), std::move(key), std::move(member));
+      }
     }
     return true;
   }
@@ -232,8 +304,15 @@ class Builder {
         ondemand::raw_json_string raw;
         if (v.get_raw_json_string().get(raw) != simdjson::SUCCESS) return false;
         out = Json::string_t();
-        const char* after = read_string(raw.raw(), end_, out.get_ref<Json::string_t&>());
-        return after == token.data() + token.size();
+        auto& text = out.get_ref<Json::string_t&>();
+        if (taker_ == nullptr && taking_ != nullptr && 2 * token.size() >= taking_->size()) {
+          // Filled when the whole value is read (take_text), from the text left as it is until
+          // then: the library's reader may yet have to read it.
+          taker_ = &text;
+          taken_from_ = raw.raw();
+          return read_string(raw.raw(), end_, CheckOnly{}) == token.data() + token.size();
+        }
+        return read_string(raw.raw(), end_, AppendTo{text}) == token.data() + token.size();
       }
       case ondemand::json_type::boolean: {
         bool b = false;
@@ -295,27 +374,33 @@ class Builder {
   }
 
   const char* end_;
+  std::string* taking_;
+  Json::string_t* taker_ = nullptr;
+  const char* taken_from_ = nullptr;
 };
 
 // The value of `text`, whose buffer holds json_read_ahead bytes beyond it, if the fast road reads
-// it.
-std::optional<Json> read_fast(const char* text, std::size_t size, std::size_t capacity) {
+// it; with `taking` (that same text), a large string of the value may take the text's buffer.
+std::optional<Json> read_fast(const char* text, std::size_t size, std::size_t capacity,
+                              std::string* taking) {
   ondemand::parser parser;
   ondemand::document document;
   if (parser.iterate(text, size, capacity).get(document) != simdjson::SUCCESS) return std::nullopt;
   Json value;
-  Builder builder(text + size);
+  Builder builder(text + size, taking);
   if (!builder.build(document, value, 0)) return std::nullopt;
   // Past the last token: nothing follows the value.
   if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) return std::nullopt;
+  std::move(builder).take_text();
   return value;
 }
 
 }  // namespace
 
-std::expected<Json, std::string> parse_json_in_place(const std::string& text) {
+std::expected<Json, std::string> parse_json_in_place(std::string&& text) {
   if (text.capacity() - text.size() < json_read_ahead) return parse_json(std::string_view(text));
-  if (auto value = read_fast(text.data(), text.size(), text.capacity())) return std::move(*value);
+  if (auto value = read_fast(text.data(), text.size(), text.capacity(), &text))
+    return std::move(*value);
   return detail::parse_json_reference(text);
 }
 
@@ -326,12 +411,12 @@ std::expected<Json, std::string> parse_json(std::string_view text) {
   if (text.size() <= on_stack) {
     char copy[on_stack + json_read_ahead];
     std::memcpy(copy, text.data(), text.size());
-    value = read_fast(copy, text.size(), sizeof copy);
+    value = read_fast(copy, text.size(), sizeof copy, nullptr);
   } else {
     std::string copy;
     copy.reserve(text.size() + json_read_ahead);
     copy.append(text);
-    value = read_fast(copy.data(), copy.size(), copy.capacity());
+    value = read_fast(copy.data(), copy.size(), copy.capacity(), nullptr);
   }
   if (value) return std::move(*value);
   return detail::parse_json_reference(text);

@@ -6,6 +6,11 @@ std::string larger_than_body_limit(std::string_view what) {
   return std::string(what) + " is larger than " + std::to_string(max_invoke_body_mib) + " MiB";
 }
 
+void discard_invoke_body(InvokeBody& body) {
+  if (auto* value = std::get_if<Json>(&body)) discard_json(*value);
+  body = Json();
+}
+
 std::expected<InvokeBody, std::string> read_invoke_body(std::string_view content_type,
                                                         std::string_view body) {
   if (body.size() > max_invoke_body_bytes) {

@@ -13,6 +13,7 @@
 #include "process_arguments.hpp"
 #include "trellis/callback_guard.hpp"
 #include "trellis/gtk/gtk_runtime.hpp"
+#include "trellis/large_blocks.hpp"
 #include "trellis/plugin.hpp"
 
 namespace trellis::gtk {
@@ -120,6 +121,8 @@ bool GtkRuntime::on_main_thread() const {
 
 Error GtkRuntime::run(std::move_only_function<void()> ready) {
   ready_ = std::move(ready);
+  // The bridge's bodies and answers are blocks of up to 16 MiB, one after another.
+  reuse_freed_large_blocks();
   // GApplication reads its own options and GTK's, then the URLs to open. GTK is set up only after
   // that, so that --display, --gtk-module and --g-fatal-warnings apply, and --help or an unknown
   // option ends the process without a display. When another instance already owns the

@@ -30,7 +30,7 @@ std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
 
 std::expected<InvokeBody, IpcReply> payload_of(std::string_view media_type, std::string body) {
   if (media_type == "application/octet-stream") return RawBytes(body.begin(), body.end());
-  auto value = parse_json_in_place(body);
+  auto value = parse_json_in_place(std::move(body));
   if (!value)
     return std::unexpected(refusal(400, "IPC request body is not valid JSON: " + value.error()));
   return std::move(*value);

@@ -199,7 +199,7 @@ void expect_read_as_the_library_reads(std::string_view text) {
   in_place.reserve(text.size() + json_read_ahead);
   in_place.append(text);
   const std::expected<Json, std::string> readings[] = {parse_json(text),
-                                                       parse_json_in_place(in_place)};
+                                                       parse_json_in_place(std::move(in_place))};
   for (const auto& read : readings) {
     ASSERT_EQ(read.has_value(), reference.has_value())
         << (read ? read->dump() : read.error()) << " against "
@@ -419,6 +419,65 @@ TEST(JsonReader, LargeShapesReadAsTheLibraryReaderDoes) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 40));
     expect_read_as_the_library_reads(text);
+  }
+}
+
+// A string that holds most of a body takes the body's buffer, filled only once the whole value is
+// read: wherever it lies, however it is escaped, and when a repeated key or a fault later in the
+// text undoes it.
+TEST(JsonReader, ALargeStringThatTakesTheBodysBufferReadsAsTheLibraryReaderDoes) {
+  const std::string pad(4096, 'x');
+  const std::string escaped = R"(a\"b\\c\/\n\u00e9\ud83d\ude00)" + pad + R"(\t\u0041)";
+  std::string deep = "[[[[[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,\"" + pad + "\"]]]]]";
+  const std::string cases[] = {
+      "\"" + pad + "\"",
+      "\"" + escaped + "\"",
+      R"({"pad":")" + escaped + R"(","n":1})",
+      R"({"a":0,"pad":")" + pad + R"(","z":[true,null,-0]})",
+      // Past the depth that counts its elements first, so the array grows as it is read.
+      deep,
+      // The taking string is undone by a later value for its key; or a later one takes its place.
+      R"({"pad":")" + pad + R"(","pad":"short"})",
+      R"({"pad":{"in":[")" + pad + R"("]},"pad":1})",
+      R"({"pad":"short","pad":")" + pad + R"("})",
+      R"({"other":")" + pad + R"(","pad":2,"pad":3})",
+      // Faults after it: the library reads the text untouched.
+      R"({"pad":")" + pad + R"(","n":1e999})",
+      R"({"pad":")" + pad + R"("} trailing)",
+      R"({"pad":")" + pad + R"(\q"})",
+      R"({"pad":")" + pad + R"(\ud83d"})",
+      R"({"pad":")" + pad + R"("")",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    expect_read_as_the_library_reads(text);
+  }
+}
+
+// Discarding frees every level (the sanitizer builds see a leak or a double free) and leaves null,
+// however deep a value that a command built nests.
+TEST(JsonDiscard, FreesEveryLevelAndLeavesNull) {
+  Json deep = Json::array();
+  Json* innermost = &deep;
+  for (int i = 0; i < 10'000; ++i) innermost = &innermost->emplace_back(Json::array());
+  *innermost = {{"key", std::string(100, 'x')}};
+  Json numbers = Json::array();
+  for (int i = 0; i < 100'000; ++i) numbers.push_back(i);
+  const Json cases[] = {
+      nullptr,
+      "a string long enough to live on the heap, not in the value",
+      Json::array(),
+      Json::object(),
+      numbers,
+      deep,
+      parse_json(
+          R"({"rows":[{"id":1,"tags":["a","b"],"more":{}},{"id":2,"tags":[[],[[]]]}],"":-0})")
+          .value(),
+  };
+  for (const Json& original : cases) {
+    Json value = original;
+    discard_json(value);
+    EXPECT_TRUE(value.is_null());
   }
 }
 

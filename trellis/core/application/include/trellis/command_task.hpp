@@ -71,7 +71,7 @@ void spawn_command_task(std::string_view plugin, Invocation& invocation, Body bo
       const CommandArgs args(plugin, invocation.command, invocation.payload);
       answer = detail::guarded_answer([&] { return body(CommandCall{invocation.webview, args}); });
     }
-    invocation.payload = Json();
+    discard_invoke_body(invocation.payload);
     invocation.acl = {};
     invocation.reply.respond(std::move(answer));
   });

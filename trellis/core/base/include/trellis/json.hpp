@@ -32,8 +32,15 @@ std::expected<Json, std::string> parse_json(std::string_view text);
 inline constexpr std::size_t json_read_ahead = 64;
 
 // parse_json, without a copy of `text` when text.capacity() - text.size() >= json_read_ahead: for
-// a call's body, which is read into a string reserved with that room.
-std::expected<Json, std::string> parse_json_in_place(const std::string& text);
+// a call's body, which is read into a string reserved with that room. Where one string of the value
+// holds at least half of the text (the payload of a large body), it takes the text's buffer for its
+// bytes instead of a copy, and `text` is left empty.
+std::expected<Json, std::string> parse_json_in_place(std::string&& text);
+
+// Frees `value`, which becomes null. The library's own teardown first moves every element of a
+// container onto a stack of its own (for a million numbers, a second array of 16 MB, and most of
+// the time a large body costs); this frees each container's elements where they lie.
+void discard_json(Json& value);
 
 // Compact JSON text. Fails (with the writer's message) only on strings that are not UTF-8.
 std::expected<std::string, std::string> write_json(const Json& value);

@@ -25,6 +25,10 @@ inline constexpr std::size_t max_invoke_body_bytes = max_invoke_body_mib * 1024 
 // `what` + " is larger than 16 MiB": the refusal of what goes beyond that limit.
 std::string larger_than_body_limit(std::string_view what);
 
+// Frees a call's body once its command is done with it (a JSON body through discard_json); the
+// body is then an empty JSON value.
+void discard_invoke_body(InvokeBody& body);
+
 // Turns a call's body into its payload: "application/octet-stream" gives raw bytes, anything else
 // is read as JSON (an empty body is an empty object). Gives the refusal's text for an oversized or
 // malformed body.

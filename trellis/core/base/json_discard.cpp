@@ -1,0 +1,28 @@
+// discard_json: a large value freed where its elements lie, without the library's own teardown.
+#include <vector>
+
+#include "trellis/json.hpp"
+
+namespace trellis {
+
+void discard_json(Json& value) {
+  // Every non-empty container, each after the one that holds it; emptied from the last, so that
+  // each holds no non-empty container when its turn comes and the library frees it alone.
+  std::vector<Json*> containers;
+  if (value.is_structured() && !value.empty()) containers.push_back(&value);
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    for (Json& child : *containers[i]) {
+      if (child.is_structured() && !child.empty()) containers.push_back(&child);
+    }
+  }
+  for (auto container = containers.rbegin(); container != containers.rend(); ++container) {
+    if (Json& emptied = **container; emptied.is_array()) {
+      emptied.get_ref<Json::array_t&>().clear();
+    } else {
+      emptied.get_ref<Json::object_t&>().clear();
+    }
+  }
+  value = nullptr;
+}
+
+}  // namespace trellis

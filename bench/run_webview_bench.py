@@ -248,6 +248,8 @@ def main():
     parser.add_argument("--key", default="plugin:audio-session|begin_playback",
                         help="the command the shell's page calls")
     parser.add_argument("--block", type=int, default=1, help="sequential calls per timed sample")
+    parser.add_argument("--direct-fetch", action="store_true",
+                        help="the shell's page calls fetch itself (through the bridge's guard), not invoke")
     parser.add_argument("--no-sizes", action="store_true",
                         help="leave out the calls with bodies and answers of 1 KiB to 8 MiB")
     parser.add_argument("--stages", action="store_true",
@@ -260,7 +262,8 @@ def main():
             print(f"no stage breakdown: {why}", flush=True)
 
     state = State({"sequential": args.sequential, "concurrent": args.concurrent, "in_flight": args.in_flight,
-                   "block": args.block, "key": args.key, "sizes": not args.no_sizes})
+                   "block": args.block, "key": args.key, "sizes": not args.no_sizes,
+                   "direct_fetch": args.direct_fetch})
     server = serve(urllib.parse.urlsplit(args.origin).port, state)
     env = dict(os.environ, NO_AT_BRIDGE="1", GTK_A11Y="none", GDK_BACKEND="x11")
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs and runs the web-view benchmarks under Xvfb.
 # Arguments go to run_webview_bench.py (--rounds, --sequential, --concurrent, --in-flight N [N...],
-# --block, --key, --no-sizes, --stages).
+# --block, --key, --direct-fetch, --no-sizes, --stages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,11 +3,13 @@
 // whole milliseconds otherwise) and each call can be timed on its own.
 const bare = location.pathname === "/bare";
 let key = "plugin:audio-session|begin_playback";
-const call = bare
-  ? () => fetch("bare://localhost/" + encodeURIComponent(key), {
-      method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({}),
-    }).then(async (answer) => JSON.parse(await answer.text()))
-  : () => window.__TRELLIS__.invoke(key);
+// With --direct-fetch the shell's page calls fetch itself, as the bare page does, instead of the
+// bridge's invoke: the page's fetch is the bridge's guarded one, which copies every body bound for
+// the bridge's scheme into a second request (invoke sends a plain body past it).
+const fetchCall = (scheme) => () => fetch(scheme + "://localhost/" + encodeURIComponent(key), {
+  method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({}),
+}).then(async (answer) => JSON.parse(await answer.text()));
+let call = bare ? fetchCall("bare") : () => window.__TRELLIS__.invoke(key);
 const check = (answer) => answer !== undefined && (answer.active === false || typeof answer === "string");
 
 async function report(name, value) {
@@ -104,6 +106,7 @@ window.addEventListener("load", async () => {
   try {
     const params = await (await fetch("/params")).json();
     key = params.key;
+    if (!bare && params.direct_fetch) call = fetchCall("ipc");
     for (let i = 0; i < 300; ++i) await checkedCall();
 
     // One call in flight. Each sample is the mean of a block of calls (a block of one: each call).

@@ -199,6 +199,47 @@ bool holds(const Json& value, const Json::string_t* string) {
   return false;
 }
 
+const char* skip_json_whitespace(const char* p, const char* end) {
+  while (p < end && is_json_whitespace(*p)) ++p;
+  return p;
+}
+
+// Reads into `elements` the integers of an array's text from just after its "[", and gives the end
+// of its "]", if the array holds nothing but integers of the form -?(0|[1-9][0-9]{0,17}) (so within
+// 64 bits either way), at least one, with commas and whitespace; else nullptr. They are read as the
+// general road reads them: unsigned when not negative, "-0" the float negative zero. An image's
+// RGBA data has that shape, a million elements, which the general road reads one value at a time.
+const char* read_plain_integers(const char* p, const char* end, Json::array_t& elements) {
+  p = skip_json_whitespace(p, end);
+  for (;;) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    if (p == end || !is_digit(*p)) return nullptr;
+    std::uint64_t magnitude = 0;
+    if (*p == '0') {
+      ++p;
+    } else {
+      const char* digits = p;
+      while (p < end && is_digit(*p))
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+      if (p - digits > 18) return nullptr;
+    }
+    if (p < end && (*p == '.' || *p == 'e' || *p == 'E' || is_digit(*p))) return nullptr;
+    if (!negative) {
+      elements.emplace_back(magnitude);
+    } else if (magnitude == 0) {
+      elements.emplace_back(-0.0);
+    } else {
+      elements.emplace_back(-static_cast<std::int64_t>(magnitude));
+    }
+    p = skip_json_whitespace(p, end);
+    if (p == end) return nullptr;
+    if (*p == ']') return p + 1;
+    if (*p != ',') return nullptr;
+    p = skip_json_whitespace(p + 1, end);
+  }
+}
+
 class Builder {
   static constexpr std::size_t counted_depth = 3;
 
@@ -242,6 +283,8 @@ class Builder {
   template <class V>
   bool build_array(V& v, Json& out, std::size_t depth) {
     if (depth > max_json_depth) return false;
+    std::string_view open;
+    if (!raw_token(v, open)) return false;
     ondemand::array array;
     if (v.get_array().get(array) != simdjson::SUCCESS) return false;
     out = Json::array();
@@ -254,6 +297,15 @@ class Builder {
       if (array.count_elements().get(count) != simdjson::SUCCESS) return false;
       elements.reserve(count);
     }
+    if (const char* after = read_plain_integers(open.data() + 1, end_, elements)) {
+      // The reader passes over the array, which must end where this read did.
+      std::string_view text;
+      if (array.raw_json().get(text) != simdjson::SUCCESS) return false;
+      const char* last = text.data() + text.size();
+      while (last > text.data() && is_json_whitespace(last[-1])) --last;
+      return last == after;
+    }
+    elements.clear();
     for (auto element : array) {
       ondemand::value child;
       if (element.get(child) != simdjson::SUCCESS) return false;

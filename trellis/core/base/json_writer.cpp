@@ -7,12 +7,30 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "json_scan.hpp"
 #include "trellis/json.hpp"
 
 namespace trellis {
 namespace {
+
+// The text of each number below 1000, its digits first: an image's bytes, written a million at a
+// time, are copied from here.
+struct SmallNumber {
+  char digits[3];
+  unsigned char length;
+};
+constexpr std::array<SmallNumber, 1000> small_numbers = [] {
+  std::array<SmallNumber, 1000> numbers{};
+  for (unsigned n = 0; n < numbers.size(); ++n) {
+    auto& [digits, length] = numbers[n];
+    length = n < 10 ? 1 : n < 100 ? 2 : 3;
+    for (unsigned left = n, i = length; i > 0; left /= 10)
+      digits[--i] = static_cast<char>('0' + left % 10);
+  }
+  return numbers;
+}();
 
 class Writer {
  public:
@@ -45,7 +63,13 @@ class Writer {
         for (const J& element : elements) {
           if (!first) append_char(',');
           first = false;
-          if (!write(element)) return false;
+          // Large arrays are mostly of small unsigned numbers (bytes, ids): written here, not
+          // through a call each.
+          if (const auto* n = element.template get_ptr<const typename J::number_unsigned_t*>()) {
+            append_integer(*n);
+          } else if (!write(element)) {
+            return false;
+          }
         }
         append_char(']');
         return true;
@@ -79,8 +103,12 @@ class Writer {
  private:
   // Room for n more bytes at text_.data() + size_.
   char* room(std::size_t n) {
-    if (text_.size() - size_ < n) text_.resize(std::max(2 * text_.size(), size_ + n + 64));
+    if (text_.size() - size_ < n) [[unlikely]]
+      grow(n);
     return text_.data() + size_;
+  }
+  [[gnu::noinline]] void grow(std::size_t n) {
+    text_.resize(std::max(2 * text_.size(), size_ + n + 64));
   }
   void append_char(char c) {
     *room(1) = c;
@@ -92,6 +120,14 @@ class Writer {
   }
   template <class Integer>
   void append_integer(Integer n) {
+    if constexpr (std::is_unsigned_v<Integer>) {
+      if (n < small_numbers.size()) {
+        const SmallNumber& text = small_numbers[n];
+        std::memcpy(room(sizeof text.digits), text.digits, sizeof text.digits);
+        size_ += text.length;
+        return;
+      }
+    }
     constexpr std::size_t longest = 20;  // "-9223372036854775808", "18446744073709551615"
     char* at = room(longest);
     size_ += static_cast<std::size_t>(std::to_chars(at, at + longest, n).ptr - at);

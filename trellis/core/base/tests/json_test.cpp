@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -268,6 +269,24 @@ TEST(JsonReader, ReadsAsTheLibraryReaderDoes) {
       "[1-0]",
       "[--0]",
       "-",
+      // Arrays of plain integers, read from their text, and what stops that road part way.
+      "[ 1 , 2 ]",
+      "[1\t,\n-2\r]",
+      "[ ]",
+      "[0,00]",
+      "[1,2,]",
+      "[1 2]",
+      "[1,2.5]",
+      "[1,2e1]",
+      "[1,[2]]",
+      R"([1,"a"])",
+      "[[[[[1,2,3]]]],[-0,0]]",
+      "[999999999999999999,-999999999999999999]",
+      "[1000000000000000000,-1000000000000000000]",
+      "[9223372036854775807,-9223372036854775808,18446744073709551615]",
+      "[1,2]x",
+      "[1,2",
+      R"({"rgba":[0,255,17],"width":1})",
       // Repeated keys keep their last value; keys in any order.
       R"({"a":1,"a":2})",
       R"({"b":1,"a":2,"b":[3]})",
@@ -455,27 +474,34 @@ TEST(JsonReader, ALargeStringThatTakesTheBodysBufferReadsAsTheLibraryReaderDoes)
 }
 
 // Discarding frees every level (the sanitizer builds see a leak or a double free) and leaves null,
-// however deep a value that a command built nests.
+// however deep a value that a command built nests. Each value is made where it is discarded: the
+// library's own copy of a deep value recurses.
 TEST(JsonDiscard, FreesEveryLevelAndLeavesNull) {
-  Json deep = Json::array();
-  Json* innermost = &deep;
-  for (int i = 0; i < 10'000; ++i) innermost = &innermost->emplace_back(Json::array());
-  *innermost = {{"key", std::string(100, 'x')}};
-  Json numbers = Json::array();
-  for (int i = 0; i < 100'000; ++i) numbers.push_back(i);
-  const Json cases[] = {
-      nullptr,
-      "a string long enough to live on the heap, not in the value",
-      Json::array(),
-      Json::object(),
-      numbers,
-      deep,
-      parse_json(
-          R"({"rows":[{"id":1,"tags":["a","b"],"more":{}},{"id":2,"tags":[[],[[]]]}],"":-0})")
-          .value(),
+  const std::function<Json()> makers[] = {
+      [] { return Json(nullptr); },
+      [] { return Json("a string long enough to live on the heap, not in the value"); },
+      [] { return Json::array(); },
+      [] { return Json::object(); },
+      [] {
+        Json numbers = Json::array();
+        for (int i = 0; i < 100'000; ++i) numbers.push_back(i);
+        return numbers;
+      },
+      [] {
+        Json deep = Json::array();
+        Json* innermost = &deep;
+        for (int i = 0; i < 10'000; ++i) innermost = &innermost->emplace_back(Json::array());
+        *innermost = {{"key", std::string(100, 'x')}};
+        return deep;
+      },
+      [] {
+        return parse_json(
+                   R"({"rows":[{"id":1,"tags":["a","b"],"more":{}},{"id":2,"tags":[[],[[]]]}],"":-0})")
+            .value();
+      },
   };
-  for (const Json& original : cases) {
-    Json value = original;
+  for (const auto& make : makers) {
+    Json value = make();
     discard_json(value);
     EXPECT_TRUE(value.is_null());
   }
@@ -491,8 +517,14 @@ TEST(JsonWriter, WritesAsTheLibraryWriterDoes) {
   for (int c = 1; c < 0x80; ++c) every_byte.push_back(static_cast<char>(c));
   std::string long_escapes;
   for (int i = 0; i < 200; ++i) long_escapes += std::string(i % 19, 'a') + "\"\\\n\x01/\x7f";
+  Json small_numbers = Json::array();
+  for (std::uint64_t n = 0; n <= 1001; ++n) small_numbers.push_back(n);
+  small_numbers.push_back(std::int64_t{5});
+  small_numbers.push_back(-5);
+  small_numbers.push_back(0.0);
   const WriteCase cases[] = {
       {"null", nullptr},
+      {"unsigned numbers to 1001, among other numbers", small_numbers},
       {"booleans", {true, false}},
       {"integers",
        {0, 7, -1, std::numeric_limits<std::int64_t>::min(),

@@ -244,21 +244,40 @@ class Program:
         item bound to it does. `target` is the item's parameter in GVariant text."""
         return self.call_app("", "org.gtk.Actions.Activate", action, f"[<{target}>]" if target else "[]", "{}")
 
-    def peak_resident_bytes(self):
-        """The program's peak resident memory (VmHWM): the process of the session that runs the
-        program's file, under the launcher."""
+    def program_pid(self):
+        """The process of the session that runs the program's file, under the launcher."""
         program = os.path.realpath(self.command[0])
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open(f"/proc/{pid}/stat") as f:
                     session = int(f.read().rsplit(")", 1)[1].split()[3])
-                if session != self.proc.pid or os.path.realpath(f"/proc/{pid}/exe") != program:
-                    continue
-                with open(f"/proc/{pid}/status") as f:
-                    return 1024 * int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+                if session == self.proc.pid and os.path.realpath(f"/proc/{pid}/exe") == program:
+                    return pid
             except (OSError, ValueError):
                 continue
         return None
+
+    def peak_resident_bytes(self):
+        """The program's peak resident memory (VmHWM)."""
+        pid = self.program_pid()
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                return 1024 * int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+        except (OSError, TypeError, AttributeError):
+            return None
+
+    def sanitizer_quarantine_bytes(self):
+        """What AddressSanitizer, where the program is built with it, keeps of the memory the
+        program frees before it lets it go (its quarantine, 256 MiB unless ASAN_OPTIONS says):
+        resident, but not the program's."""
+        try:
+            with open(f"/proc/{self.program_pid()}/maps") as f:
+                if "libasan" not in f.read():
+                    return 0
+        except OSError:
+            return 0
+        found = re.search(r"(?:^|:)quarantine_size_mb=(\d+)", os.environ.get("ASAN_OPTIONS", ""))
+        return (int(found.group(1)) if found else 256) * 1024 * 1024
 
     def stop(self):
         if self.proc.poll() is None:
@@ -507,9 +526,11 @@ def check_budgets(checks, reports, program):
                   ({"ok": None}, True))
     checks.expect("image bombs: an ordinary call after them", bombs["after"], {"ok": AVAILABLE})
     peak = program.peak_resident_bytes()
-    print(f"peak resident memory after the image bombs: {peak} bytes")
-    checks.truth("image bombs: the program's peak resident memory is below 1 GB", peak is not None and peak < 10**9,
-                 f"VmHWM {peak} bytes")
+    quarantine = program.sanitizer_quarantine_bytes()
+    print(f"peak resident memory after the image bombs: {peak} bytes, of which up to {quarantine} bytes are the"
+          " sanitizer's quarantine")
+    checks.truth("image bombs: the program's peak resident memory is below 1 GB",
+                 peak is not None and peak - quarantine < 10**9, f"VmHWM {peak} bytes, quarantine {quarantine} bytes")
 
     menus = reports.wait("menu blocks", timeout=150)
     blocks = menus["blocks"]

@@ -41,42 +41,26 @@ long code_unit_at(const char* p, const char* end) {
   return unit;
 }
 
-// Where an unescaped string goes: appended to a std::string, written forward over the text that
-// holds it (it is never longer than its text), or only checked.
+// Where an unescaped string goes: appended to an empty std::string, written forward over the text
+// that holds it (it is never longer than its text), or only checked.
 struct AppendTo {
   std::string& out;
-  void assign(const char* p, const char* q) { out.assign(p, q); }
-  void clear() { out.clear(); }
   void append(const char* p, const char* q) { out.append(p, q); }
   void push_back(char c) { out.push_back(c); }
-  void append_code_point(std::uint32_t code_point) { append_utf8(out, code_point); }
 };
 
 struct WriteOver {
   char* at;
-  void assign(const char* p, const char* q) {
-    clear();
-    append(p, q);
-  }
-  void clear() {}
   void append(const char* p, const char* q) {
     std::memmove(at, p, static_cast<std::size_t>(q - p));
     at += q - p;
   }
   void push_back(char c) { *at++ = c; }
-  void append_code_point(std::uint32_t code_point) {
-    std::string bytes;
-    append_utf8(bytes, code_point);
-    append(bytes.data(), bytes.data() + bytes.size());
-  }
 };
 
 struct CheckOnly {
-  void assign(const char*, const char*) {}
-  void clear() {}
   void append(const char*, const char*) {}
   void push_back(char) {}
-  void append_code_point(std::uint32_t) {}
 };
 
 // Unescapes the string whose text begins at `p` (after its opening quote) into `out`, and gives
@@ -85,12 +69,6 @@ struct CheckOnly {
 template <class Out>
 const char* read_string(const char* p, const char* end, Out&& out) {
   const char* stop = detail::find_escaped_in_json(p, end);
-  if (stop == end) return nullptr;
-  if (*stop == '"') {
-    out.assign(p, stop);
-    return stop + 1;
-  }
-  out.clear();
   for (;;) {
     out.append(p, stop);
     if (stop == end) return nullptr;
@@ -132,7 +110,7 @@ const char* read_string(const char* p, const char* end, Out&& out) {
           code_point =
               0x10000 + ((code_point - 0xd800) << 10) + static_cast<std::uint32_t>(low - 0xdc00);
         }
-        out.append_code_point(code_point);
+        append_utf8(out, code_point);
         break;
       }
       default:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-
 namespace trellis {
 
-// Appends the UTF-8 bytes of the code point `c`, which is below 0x110000.
-inline void append_utf8(std::string& out, char32_t c) {
+// Appends the UTF-8 bytes of the code point `c`, which is below 0x110000, to `out` (a string, or
+// anything with its push_back).
+template <class Out>
+void append_utf8(Out& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {

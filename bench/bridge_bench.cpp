@@ -101,21 +101,31 @@ std::string large_body(Shape shape) {
   return {};
 }
 
+// A body read and then freed as the bridge frees it when its command is done; the two apart as
+// well, each timed with the other paused.
+enum class Timed : std::int64_t { read_and_free, read, free };
+
 void BM_ReadLargeBody(benchmark::State& state) {
   const std::string body = large_body(static_cast<Shape>(state.range(0)));
+  const auto timed = static_cast<Timed>(state.range(1));
   for (auto _ : state) {
+    if (timed == Timed::free) state.PauseTiming();
     auto read = trellis::read_invoke_body("application/json", body);
     benchmark::DoNotOptimize(read);
-    // Freed as the bridge frees a body when its command is done.
+    if (timed == Timed::free) state.ResumeTiming();
+    if (timed == Timed::read) state.PauseTiming();
     trellis::discard_invoke_body(*read);
+    if (timed == Timed::read) state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_ReadLargeBody)
-    ->ArgName("shape")
-    ->Arg(static_cast<std::int64_t>(Shape::pad_1_mib))
-    ->Arg(static_cast<std::int64_t>(Shape::pad_8_mib))
-    ->Arg(static_cast<std::int64_t>(Shape::rgba_million))
+    ->ArgNames({"shape", "timed"})
+    ->ArgsProduct(
+        {{static_cast<std::int64_t>(Shape::pad_1_mib), static_cast<std::int64_t>(Shape::pad_8_mib),
+          static_cast<std::int64_t>(Shape::rgba_million)},
+         {static_cast<std::int64_t>(Timed::read_and_free), static_cast<std::int64_t>(Timed::read),
+          static_cast<std::int64_t>(Timed::free)}})
     ->Unit(benchmark::kMillisecond);
 
 // Writing a large answer: the same shapes as values, as a command hands them back. Bytes are those

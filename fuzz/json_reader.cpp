@@ -50,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reference = trellis::detail::parse_json_reference(text);
   auto value = trellis::parse_json(text);
   expect_as_the_library(value, reference);
-  std::string in_place;
-  in_place.reserve(text.size() + trellis::json_read_ahead);
-  in_place.append(text);
+  std::string in_place(text);
   expect_as_the_library(trellis::parse_json_in_place(std::move(in_place)), reference);
   if (!value) return 0;
   // The reader takes only UTF-8 strings, so the writer cannot fail on what it read.

@@ -5,14 +5,20 @@
 
 namespace trellis {
 
-void discard_json(Json& value) {
+[[gnu::flatten]] void discard_json(Json& value) {
   // Every non-empty container, each after the one that holds it; emptied from the last, so that
   // each holds no non-empty container when its turn comes and the library frees it alone.
   std::vector<Json*> containers;
   if (value.is_structured() && !value.empty()) containers.push_back(&value);
+  const auto hold = [&](Json& child) {
+    if (child.is_structured() && !child.empty()) containers.push_back(&child);
+  };
+  // Over the containers themselves: the library's iterator asks each step what it walks.
   for (std::size_t i = 0; i < containers.size(); ++i) {
-    for (Json& child : *containers[i]) {
-      if (child.is_structured() && !child.empty()) containers.push_back(&child);
+    if (Json& container = *containers[i]; container.is_array()) {
+      for (Json& child : container.get_ref<Json::array_t&>()) hold(child);
+    } else {
+      for (auto& [key, child] : container.get_ref<Json::object_t&>()) hold(child);
     }
   }
   for (auto container = containers.rbegin(); container != containers.rend(); ++container) {

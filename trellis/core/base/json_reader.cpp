@@ -1,26 +1,29 @@
-// The fast road of parse_json: simdjson finds the structure and checks UTF-8, and the value is
-// built from it directly. Whatever this road is not sure to read exactly as the library does (an
-// error of any kind, an integer beyond 64 bits, a string it does not unescape itself) goes to the
-// library's reader, which decides and words the answer; so both give the same values, of the
-// same types, and the same refusals.
+// The fast road of parse_json: simdjson checks the text's UTF-8, and the value is built in one
+// pass over its bytes. Whatever this road is not sure to read exactly as the library does (an error
+// of any kind, an integer beyond 64 bits, a float beyond a double) goes to the library's reader,
+// which decides and words the answer; so both give the same values, of the same types, and the
+// same refusals. The road reads nothing past the end of the text.
 #include <simdjson.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "json_scan.hpp"
 #include "trellis/json.hpp"
 #include "trellis/utf8.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trellis {
 namespace {
-
-static_assert(json_read_ahead >= simdjson::SIMDJSON_PADDING);
-
-namespace ondemand = simdjson::ondemand;
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -41,8 +44,8 @@ long code_unit_at(const char* p, const char* end) {
   return unit;
 }
 
-// Where an unescaped string goes: appended to an empty std::string, written forward over the text
-// that holds it (it is never longer than its text), or only checked.
+// Where an unescaped string goes: appended to an empty std::string, or written forward over the
+// text that holds it (it is never longer than its text).
 struct AppendTo {
   std::string& out;
   void append(const char* p, const char* q) { out.append(p, q); }
@@ -58,9 +61,24 @@ struct WriteOver {
   void push_back(char c) { *at++ = c; }
 };
 
-struct CheckOnly {
-  void append(const char*, const char*) {}
-  void push_back(char) {}
+// Appended to `out` until the string's text, from `content` (after its opening quote) with its
+// two quotes, is seen to hold at least half of a text of `whole` bytes; from there the string is
+// only checked, and `large` says that it may take that text's buffer.
+struct AppendUntilLarge {
+  std::string& out;
+  const char* content;
+  std::size_t whole;
+  bool large = false;
+  void append(const char* p, const char* q) {
+    if (!large && 2 * (static_cast<std::size_t>(q - content) + 2) >= whole) {
+      large = true;
+      std::string().swap(out);
+    }
+    if (!large) out.append(p, q);
+  }
+  void push_back(char c) {
+    if (!large) out.push_back(c);
+  }
 };
 
 // Unescapes the string whose text begins at `p` (after its opening quote) into `out`, and gives
@@ -128,41 +146,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, all of `token`.
-bool is_json_number(std::string_view token) {
-  std::size_t i = 0;
-  const std::size_t n = token.size();
-  const auto digits = [&] {
-    const std::size_t from = i;
-    while (i < n && is_digit(token[i])) ++i;
-    return i > from;
-  };
-  if (i < n && token[i] == '-') ++i;
-  if (i < n && token[i] == '0') {
-    ++i;
-  } else if (!digits()) {
-    return false;
-  }
-  if (i < n && token[i] == '.') {
-    ++i;
-    if (!digits()) return false;
-  }
-  if (i < n && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
-    if (!digits()) return false;
-  }
-  return i == n;
-}
-
-bool raw_token(ondemand::value& v, std::string_view& token) {
-  token = v.raw_json_token();
-  return true;
-}
-bool raw_token(ondemand::document& d, std::string_view& token) {
-  return d.raw_json_token().get(token) == simdjson::SUCCESS;
-}
-
 // Whether `string` is one of the strings in `value`.
 bool holds(const Json& value, const Json::string_t* string) {
   std::vector<const Json*> pending{&value};
@@ -177,54 +160,230 @@ bool holds(const Json& value, const Json::string_t* string) {
   return false;
 }
 
-const char* skip_json_whitespace(const char* p, const char* end) {
-  while (p < end && is_json_whitespace(*p)) ++p;
-  return p;
+// Where an array's text from `p` stops holding only what an array of integers can (digits, '-',
+// commas and whitespace), the commas before that (where the stop is the array's "]", one fewer than
+// its elements, if it is one) and whether there is whitespace among them.
+struct IntegerSpan {
+  const char* stop;
+  std::size_t commas;
+  bool whitespace;
+};
+
+bool may_be_in_integers(char c) {
+  return is_digit(c) || c == ',' || c == '-' || is_json_whitespace(c);
 }
 
-// Reads into `elements` the integers of an array's text from just after its "[", and gives the end
-// of its "]", if the array holds nothing but integers of the form -?(0|[1-9][0-9]{0,17}) (so within
-// 64 bits either way), at least one, with commas and whitespace; else nullptr. They are read as the
-// general road reads them: unsigned when not negative, "-0" the float negative zero. An image's
-// RGBA data has that shape, a million elements, which the general road reads one value at a time.
-const char* read_plain_integers(const char* p, const char* end, Json::array_t& elements) {
-  p = skip_json_whitespace(p, end);
-  for (;;) {
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    if (p == end || !is_digit(*p)) return nullptr;
-    std::uint64_t magnitude = 0;
-    if (*p == '0') {
-      ++p;
-    } else {
-      const char* digits = p;
-      while (p < end && is_digit(*p))
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
-      if (p - digits > 18) return nullptr;
+IntegerSpan scan_integer_span(const char* p, const char* end) {
+  std::size_t commas = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i minus = _mm_set1_epi8('-');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  // Commas are counted in each byte's lane (a comparison is -1 where true), and the lanes summed
+  // before any of them can pass 255.
+  __m128i lanes = _mm_setzero_si128();
+  __m128i any_whitespace = _mm_setzero_si128();
+  int blocks_in_lanes = 0;
+  const auto sum_lanes = [&] {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    commas += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    lanes = _mm_setzero_si128();
+    blocks_in_lanes = 0;
+  };
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digit_value = _mm_sub_epi8(bytes, zero);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(digit_value, nine), digit_value);
+    const __m128i commas_here = _mm_cmpeq_epi8(bytes, comma);
+    const __m128i whitespace = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriage_return)));
+    const __m128i allowed = _mm_or_si128(_mm_or_si128(digit, commas_here),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, minus), whitespace));
+    if (_mm_movemask_epi8(allowed) != 0xffff) break;
+    any_whitespace = _mm_or_si128(any_whitespace, whitespace);
+    lanes = _mm_sub_epi8(lanes, commas_here);
+    if (++blocks_in_lanes == 255) sum_lanes();
+  }
+  sum_lanes();
+  bool whitespace = _mm_movemask_epi8(any_whitespace) != 0;
+#else
+  bool whitespace = false;
+#endif
+  for (; p < end && may_be_in_integers(*p); ++p) {
+    commas += *p == ',';
+    whitespace = whitespace || is_json_whitespace(*p);
+  }
+  return {p, commas, whitespace};
+}
+
+// The value of eight ASCII digits loaded from memory, the first in the lowest byte.
+std::uint64_t eight_digits(std::uint64_t bytes) {
+  bytes = (bytes & 0x0f0f0f0f0f0f0f0f) * 2561 >> 8;
+  bytes = (bytes & 0x00ff00ff00ff00ff) * 6553601 >> 16;
+  return (bytes & 0x0000ffff0000ffff) * 42949672960001 >> 32;
+}
+
+// A byte of `bytes` is a digit where its high half is 3 and stays 3 with 6 added; the high half of
+// each byte that is not is nonzero here. A carry runs only into later bytes, past the first
+// non-digit, so the bytes up to that one are told apart exactly.
+std::uint64_t not_digits(std::uint64_t bytes) {
+  constexpr std::uint64_t high = 0xf0f0f0f0f0f0f0f0;
+  constexpr std::uint64_t threes = 0x3030303030303030;
+  return ((bytes & high) ^ threes) | (((bytes + 0x0606060606060606) & high) ^ threes);
+}
+
+// The digits at `p`, with `p` moved past them: up to 18, so that they are within 64 bits either
+// way; nullopt for none, more, or a leading zero. `p` lies before `stop`, which is no digit.
+std::optional<std::uint64_t> read_plain_magnitude(const char*& p, const char* stop,
+                                                  const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at once while they lie in the text.
+    if (end - p >= 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, p, sizeof bytes);
+      if (const std::uint64_t not_digit = not_digits(bytes); not_digit != 0) {
+        const int count = std::countr_zero(not_digit) / 8;
+        if (count == 0 || (count > 1 && *p == '0')) return std::nullopt;
+        p += count;
+        return eight_digits(bytes << (64 - 8 * count));
+      }
     }
-    if (p < end && (*p == '.' || *p == 'e' || *p == 'E' || is_digit(*p))) return nullptr;
+  }
+  if (p == stop || !is_digit(*p)) return std::nullopt;
+  if (*p == '0') {
+    ++p;
+    if (is_digit(*p)) return std::nullopt;
+    return 0;
+  }
+  const char* digits = p;
+  std::uint64_t magnitude = 0;
+  while (is_digit(*p)) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p - digits > 18) return std::nullopt;
+  return magnitude;
+}
+
+// The element of a compact array of integers in [p, e), appended to `elements`: false where it is
+// not of the form -?(0|[1-9][0-9]{0,17}).
+[[gnu::always_inline]] inline bool read_compact_integer(const char* p, const char* e,
+                                                        const char* end, Json::array_t& elements) {
+  const bool negative = p != e && *p == '-';
+  if (negative) ++p;
+  const std::size_t count = static_cast<std::size_t>(e - p);
+  if (count == 0 || count > 18 || (count > 1 && *p == '0')) return false;
+  std::uint64_t magnitude = 0;
+  if (std::endian::native == std::endian::little && count <= 8 && end - p >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const std::uint64_t mine = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * count) - 1;
+    if ((not_digits(bytes) & mine) != 0) return false;
+    magnitude = eight_digits(bytes << (64 - 8 * count));
+  } else {
+    for (; p != e; ++p) {
+      if (!is_digit(*p)) return false;
+      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  if (!negative) {
+    elements.emplace_back(magnitude);
+  } else if (magnitude == 0) {
+    elements.emplace_back(-0.0);
+  } else {
+    elements.emplace_back(-static_cast<std::int64_t>(magnitude));
+  }
+  return true;
+}
+
+// The commas of the `count` (at most 64) bytes at `p`, a bit each, the first byte's lowest.
+std::uint64_t commas_at(const char* p, std::size_t count, const char* end) {
+  std::uint64_t commas = 0;
+#if defined(__SSE2__)
+  if (end - p >= 64) {
+    const __m128i comma = _mm_set1_epi8(',');
+    for (int i = 0; i < 4; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+      commas |= std::uint64_t{bits} << (16 * i);
+    }
+    return count == 64 ? commas : commas & ((std::uint64_t{1} << count) - 1);
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) commas |= std::uint64_t{p[i] == ','} << i;
+  return commas;
+}
+
+// The integers of a compact array, [p, stop) holding only digits, '-' and commas, appended to
+// `elements`. The commas are found 64 bytes at a time, so that each element is read apart from
+// where the one before it ended.
+bool read_compact_integers(const char* p, const char* stop, const char* end,
+                           Json::array_t& elements) {
+  const char* element = p;
+  for (const char* block = p; block < stop; block += 64) {
+    std::uint64_t commas = commas_at(block, std::min<std::size_t>(64, stop - block), end);
+    while (commas != 0) {
+      const char* comma = block + std::countr_zero(commas);
+      commas &= commas - 1;
+      if (!read_compact_integer(element, comma, end, elements)) return false;
+      element = comma + 1;
+    }
+  }
+  return read_compact_integer(element, stop, end, elements);
+}
+
+// Reads into `elements` the integers of an array's text from just after its "[" and whitespace,
+// and gives the end of its "]", if the array holds nothing but integers of the form
+// -?(0|[1-9][0-9]{0,17}) (so within 64 bits either way), at least one, with commas and whitespace;
+// else nullptr. They are read as the general road reads them: unsigned when not negative, "-0" the
+// float negative zero. An image's RGBA data has that shape, a million elements.
+const char* read_plain_integers(const char* p, const char* end, Json::array_t& elements) {
+  const IntegerSpan span = scan_integer_span(p, end);
+  if (span.stop == end || *span.stop != ']') return nullptr;
+  // The span holds no "]" but its end, nor anything else that nests: the commas count the
+  // elements.
+  elements.reserve(elements.size() + span.commas + 1);
+  if (!span.whitespace)
+    return read_compact_integers(p, span.stop, end, elements) ? span.stop + 1 : nullptr;
+  for (;;) {
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const auto magnitude = read_plain_magnitude(p, span.stop, end);
+    if (!magnitude) return nullptr;
     if (!negative) {
-      elements.emplace_back(magnitude);
-    } else if (magnitude == 0) {
+      elements.emplace_back(*magnitude);
+    } else if (*magnitude == 0) {
       elements.emplace_back(-0.0);
     } else {
-      elements.emplace_back(-static_cast<std::int64_t>(magnitude));
+      elements.emplace_back(-static_cast<std::int64_t>(*magnitude));
     }
-    p = skip_json_whitespace(p, end);
-    if (p == end) return nullptr;
+    while (is_json_whitespace(*p)) ++p;
     if (*p == ']') return p + 1;
     if (*p != ',') return nullptr;
-    p = skip_json_whitespace(p + 1, end);
+    ++p;
+    while (is_json_whitespace(*p)) ++p;
   }
 }
 
-class Builder {
-  static constexpr std::size_t counted_depth = 3;
-
+class Reader {
  public:
   // With `taking`, the text read, one string that holds at least half of it may take the text's
   // buffer instead of a copy: the payload string of a large body.
-  Builder(const char* end, std::string* taking) : end_(end), taking_(taking) {}
+  Reader(const char* begin, const char* end, std::string* taking)
+      : at_(begin), end_(end), taking_(taking) {}
+
+  // The whole text as one value, with nothing but whitespace around it; false where the library
+  // must decide.
+  bool read_text(Json& out) {
+    skip_whitespace();
+    if (!read_value(out, 0)) return false;
+    skip_whitespace();
+    return at_ == end_;
+  }
 
   // Gives the string that takes the text its value, over the text's own bytes; once the whole
   // value is read, since that overwrites the text.
@@ -237,77 +396,76 @@ class Builder {
     taking_->clear();
   }
 
-  // Builds `out` from `v` (a document or a value) at nesting `depth`; false where the library
-  // must decide.
-  template <class V>
-  bool build(V& v, Json& out, std::size_t depth) {
-    ondemand::json_type type;
-    if (v.type().get(type) != simdjson::SUCCESS) return false;
-    switch (type) {
-      case ondemand::json_type::array:
-        return build_array(v, out, depth + 1);
-      case ondemand::json_type::object:
-        return build_object(v, out, depth + 1);
-      case ondemand::json_type::number:
-      case ondemand::json_type::string:
-      case ondemand::json_type::boolean:
-      case ondemand::json_type::null:
-        return build_scalar(v, type, out);
-    }
-    return false;
+ private:
+  void skip_whitespace() {
+    while (at_ != end_ && is_json_whitespace(*at_)) ++at_;
   }
 
- private:
-  template <class V>
-  bool build_array(V& v, Json& out, std::size_t depth) {
+  // The value at at_ (no whitespace), at nesting `depth` of what holds it.
+  bool read_value(Json& out, std::size_t depth) {
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '[':
+        return read_array(out, depth + 1);
+      case '{':
+        return read_object(out, depth + 1);
+      case '"':
+        return read_string_value(out);
+      case 't':
+        return read_word("true", true, out);
+      case 'f':
+        return read_word("false", false, out);
+      case 'n':
+        return read_word("null", nullptr, out);
+      default:
+        return read_number(out);
+    }
+  }
+
+  bool read_array(Json& out, std::size_t depth) {
     if (depth > max_json_depth) return false;
-    std::string_view open;
-    if (!raw_token(v, open)) return false;
-    ondemand::array array;
-    if (v.get_array().get(array) != simdjson::SUCCESS) return false;
+    ++at_;
     out = Json::array();
     auto& elements = out.get_ref<Json::array_t&>();
-    // Counting first spares the large arrays of a body (an image's RGBA data) their growth by
-    // doubling, a copy and fresh pages each time. A count walks the array's whole subtree, so only
-    // the outer levels count: the walks stay a few times the text, however deep it nests.
-    if (depth <= counted_depth) {
-      std::size_t count = 0;
-      if (array.count_elements().get(count) != simdjson::SUCCESS) return false;
-      elements.reserve(count);
+    skip_whitespace();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+      return true;
     }
-    if (const char* after = read_plain_integers(open.data() + 1, end_, elements)) {
-      // The reader passes over the array, which must end where this read did.
-      std::string_view text;
-      if (array.raw_json().get(text) != simdjson::SUCCESS) return false;
-      const char* last = text.data() + text.size();
-      while (last > text.data() && is_json_whitespace(last[-1])) --last;
-      return last == after;
+    if (at_ != end_ && (is_digit(*at_) || *at_ == '-')) {
+      if (const char* after = read_plain_integers(at_, end_, elements)) {
+        at_ = after;
+        return true;
+      }
+      elements.clear();
     }
-    elements.clear();
-    for (auto element : array) {
-      ondemand::value child;
-      if (element.get(child) != simdjson::SUCCESS) return false;
-      if (!build(child, elements.emplace_back(), depth)) return false;
+    for (;;) {
+      if (!read_value(elements.emplace_back(), depth)) return false;
+      if (const Next next = after_element(']'); next != Next::element) return next == Next::closed;
     }
-    return true;
   }
 
-  template <class V>
-  bool build_object(V& v, Json& out, std::size_t depth) {
+  bool read_object(Json& out, std::size_t depth) {
     if (depth > max_json_depth) return false;
-    ondemand::object object;
-    if (v.get_object().get(object) != simdjson::SUCCESS) return false;
+    ++at_;
     out = Json::object();
     auto& members = out.get_ref<Json::object_t&>();
-    for (auto field : object) {
-      ondemand::raw_json_string raw_key;
-      if (field.key().get(raw_key) != simdjson::SUCCESS) return false;
+    skip_whitespace();
+    if (at_ != end_ && *at_ == '}') {
+      ++at_;
+      return true;
+    }
+    for (;;) {
+      if (at_ == end_ || *at_ != '"') return false;
       std::string key;
-      if (read_string(raw_key.raw(), end_, AppendTo{key}) == nullptr) return false;
-      ondemand::value child;
-      if (field.value().get(child) != simdjson::SUCCESS) return false;
+      at_ = read_string(at_ + 1, end_, AppendTo{key});
+      if (at_ == nullptr) return false;
+      skip_whitespace();
+      if (at_ == end_ || *at_ != ':') return false;
+      ++at_;
+      skip_whitespace();
       Json member;
-      if (!build(child, member, depth)) return false;
+      if (!read_value(member, depth)) return false;
       // A repeated key takes the later value.
       if (const auto earlier = members.find(key); earlier != members.end()) {
         if (taker_ != nullptr && holds(earlier->second, taker_)) taker_ = nullptr;
@@ -315,140 +473,134 @@ class Builder {
       } else {
         members.emplace_hint(members.end(), std::move(key), std::move(member));
       }
+      if (const Next next = after_element('}'); next != Next::element) return next == Next::closed;
     }
+  }
+
+  // What follows an element of an array or object: another after a comma, its `close`, or a
+  // fault. Moves past it and the whitespace around it.
+  enum class Next { element, closed, fault };
+  Next after_element(char close) {
+    skip_whitespace();
+    if (at_ == end_) return Next::fault;
+    if (*at_ == close) {
+      ++at_;
+      return Next::closed;
+    }
+    if (*at_ != ',') return Next::fault;
+    ++at_;
+    skip_whitespace();
+    return Next::element;
+  }
+
+  bool read_string_value(Json& out) {
+    out = Json::string_t();
+    auto& text = out.get_ref<Json::string_t&>();
+    const char* content = at_ + 1;
+    if (taker_ == nullptr && taking_ != nullptr) {
+      // Filled when the whole value is read (take_text), from the text left as it is until then:
+      // the library's reader may yet have to read it.
+      AppendUntilLarge into{text, content, taking_->size()};
+      at_ = read_string(content, end_, into);
+      if (into.large) {
+        taker_ = &text;
+        taken_from_ = content;
+      }
+    } else {
+      at_ = read_string(content, end_, AppendTo{text});
+    }
+    return at_ != nullptr;
+  }
+
+  template <class Value>
+  bool read_word(std::string_view word, Value value, Json& out) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+        std::memcmp(at_, word.data(), word.size()) != 0)
+      return false;
+    at_ += word.size();
+    out = value;
     return true;
   }
 
-  // A scalar's token runs to the next structural character; the library reads nothing in it past
-  // the scalar but whitespace ("null2" is no null, nor "12x" a number, where simdjson looks at the
-  // scalar's first bytes only).
-  template <class V>
-  bool build_scalar(V& v, ondemand::json_type type, Json& out) {
-    std::string_view token;
-    if (!raw_token(v, token)) return false;
-    while (!token.empty() && is_json_whitespace(token.back())) token.remove_suffix(1);
-    switch (type) {
-      case ondemand::json_type::number:
-        return is_json_number(token) && build_number(v, token, out);
-      case ondemand::json_type::string: {
-        ondemand::raw_json_string raw;
-        if (v.get_raw_json_string().get(raw) != simdjson::SUCCESS) return false;
-        out = Json::string_t();
-        auto& text = out.get_ref<Json::string_t&>();
-        if (taker_ == nullptr && taking_ != nullptr && 2 * token.size() >= taking_->size()) {
-          // Filled when the whole value is read (take_text), from the text left as it is until
-          // then: the library's reader may yet have to read it.
-          taker_ = &text;
-          taken_from_ = raw.raw();
-          return read_string(raw.raw(), end_, CheckOnly{}) == token.data() + token.size();
-        }
-        return read_string(raw.raw(), end_, AppendTo{text}) == token.data() + token.size();
-      }
-      case ondemand::json_type::boolean: {
-        bool b = false;
-        if (token != "true" && token != "false") return false;
-        if (v.get_bool().get(b) != simdjson::SUCCESS) return false;
-        out = b;
-        return true;
-      }
-      case ondemand::json_type::null: {
-        bool null = false;
-        if (token != "null") return false;
-        if (v.is_null().get(null) != simdjson::SUCCESS || !null) return false;
-        out = nullptr;
-        return true;
-      }
-      default:
-        return false;
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?; what follows is for the caller to judge.
+  bool read_number(Json& out) {
+    const char* start = at_;
+    const char* p = at_;
+    const auto digits = [&] {
+      const char* from = p;
+      while (p != end_ && is_digit(*p)) ++p;
+      return p != from;
+    };
+    const bool negative = p != end_ && *p == '-';
+    if (negative) ++p;
+    if (p == end_ || !is_digit(*p)) return false;
+    if (*p == '0') {
+      ++p;
+    } else {
+      digits();
     }
+    bool integer = true;
+    if (p != end_ && *p == '.') {
+      ++p;
+      if (!digits()) return false;
+      integer = false;
+    }
+    if (p != end_ && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p != end_ && (*p == '+' || *p == '-')) ++p;
+      if (!digits()) return false;
+      integer = false;
+    }
+    at_ = p;
+    // Beyond the 64-bit ranges and beyond a double's are for the library: it reads the first as a
+    // float and words the second. A float is read as the library reads it, correctly rounded;
+    // underflow included, out of range is the library's to decide.
+    if (!integer) return read_as<double>(start, p, out);
+    if (!negative) return read_as<std::uint64_t>(start, p, out);
+    if (p - start == 2 && start[1] == '0') {
+      // "-0" is the float negative zero.
+      out = -0.0;
+      return true;
+    }
+    return read_as<std::int64_t>(start, p, out);
   }
 
-  template <class V>
-  bool build_number(V& v, std::string_view token, Json& out) {
-    ondemand::number number;
-    // Beyond the 64-bit ranges and beyond a double's are errors here; the library reads the first
-    // as a float and words the second.
-    if (v.get_number().get(number) != simdjson::SUCCESS) return false;
-    switch (number.get_number_type()) {
-      case ondemand::number_type::floating_point_number: {
-        // Read again from the text, as the library reads it (correctly rounded): simdjson's own
-        // double is wrong for some long mantissas. Out of range, underflow included, is for the
-        // library to decide.
-        double x = 0;
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), x);
-        if (error != std::errc() || end == token.data()) return false;
-        out = x;
-        return true;
-      }
-      case ondemand::number_type::unsigned_integer:
-        out = number.get_uint64();
-        return true;
-      case ondemand::number_type::signed_integer: {
-        const std::int64_t integer = number.get_int64();
-        if (integer < 0) {
-          out = integer;
-          return true;
-        }
-        if (integer == 0) {
-          // "-0" is the float negative zero.
-          if (token.front() == '-') {
-            out = -0.0;
-            return true;
-          }
-        }
-        out = static_cast<std::uint64_t>(integer);
-        return true;
-      }
-    }
-    return false;
+  template <class Number>
+  static bool read_as(const char* start, const char* end, Json& out) {
+    Number number{};
+    const auto [stop, error] = std::from_chars(start, end, number);
+    if (error != std::errc() || stop != end) return false;
+    out = number;
+    return true;
   }
 
+  const char* at_;
   const char* end_;
   std::string* taking_;
   Json::string_t* taker_ = nullptr;
   const char* taken_from_ = nullptr;
 };
 
-// The value of `text`, whose buffer holds json_read_ahead bytes beyond it, if the fast road reads
-// it; with `taking` (that same text), a large string of the value may take the text's buffer.
-std::optional<Json> read_fast(const char* text, std::size_t size, std::size_t capacity,
-                              std::string* taking) {
-  ondemand::parser parser;
-  ondemand::document document;
-  if (parser.iterate(text, size, capacity).get(document) != simdjson::SUCCESS) return std::nullopt;
+// The value of `text` if the fast road reads it; with `taking` (that same text), a large string of
+// the value may take the text's buffer.
+std::optional<Json> read_fast(std::string_view text, std::string* taking) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return std::nullopt;
   Json value;
-  Builder builder(text + size, taking);
-  if (!builder.build(document, value, 0)) return std::nullopt;
-  // Past the last token: nothing follows the value.
-  if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) return std::nullopt;
-  std::move(builder).take_text();
+  Reader reader(text.data(), text.data() + text.size(), taking);
+  if (!reader.read_text(value)) return std::nullopt;
+  std::move(reader).take_text();
   return value;
 }
 
 }  // namespace
 
 std::expected<Json, std::string> parse_json_in_place(std::string&& text) {
-  if (text.capacity() - text.size() < json_read_ahead) return parse_json(std::string_view(text));
-  if (auto value = read_fast(text.data(), text.size(), text.capacity(), &text))
-    return std::move(*value);
+  if (auto value = read_fast(text, &text)) return std::move(*value);
   return detail::parse_json_reference(text);
 }
 
 std::expected<Json, std::string> parse_json(std::string_view text) {
-  // The reader needs its read-ahead bytes after the text: small texts are copied onto the stack.
-  constexpr std::size_t on_stack = 4096;
-  std::optional<Json> value;
-  if (text.size() <= on_stack) {
-    char copy[on_stack + json_read_ahead];
-    std::memcpy(copy, text.data(), text.size());
-    value = read_fast(copy, text.size(), sizeof copy, nullptr);
-  } else {
-    std::string copy;
-    copy.reserve(text.size() + json_read_ahead);
-    copy.append(text);
-    value = read_fast(copy.data(), copy.size(), copy.capacity(), nullptr);
-  }
-  if (value) return std::move(*value);
+  if (auto value = read_fast(text, nullptr)) return std::move(*value);
   return detail::parse_json_reference(text);
 }
 

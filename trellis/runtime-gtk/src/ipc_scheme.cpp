@@ -1,6 +1,5 @@
 #include "ipc_scheme.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -60,25 +59,17 @@ void dispatch_call(std::unique_ptr<BodyRead> read) {
   read->endpoint->invoke(std::move(read->admitted), std::move(*payload), std::move(reply));
 }
 
-// Appends `size` bytes, growing by doubling with `room` bytes spare after them.
-template <class Buffer>
-void append_with_room(Buffer& buffer, const char* data, std::size_t size, std::size_t room) {
-  const std::size_t needed = buffer.size() + size + room;
-  if (buffer.capacity() < needed) buffer.reserve(std::max(needed, 2 * buffer.capacity()));
-  buffer.insert(buffer.end(), data, data + size);
-}
-
 bool append_checked(BodyRead& read, const char* data, std::size_t size) {
   const std::size_t held = read.raw ? read.raw_body.size() : read.body.size();
   if (held + size > max_invoke_body_bytes) {
     finish_call(*read.call, refusal(413, larger_than_body_limit("IPC request body")));
     return false;
   }
+  // Both grow by doubling.
   if (read.raw) {
-    append_with_room(read.raw_body, data, size, 0);
+    read.raw_body.insert(read.raw_body.end(), data, data + size);
   } else {
-    // The JSON reader reads the body where it lies when it has the room to read ahead.
-    append_with_room(read.body, data, size, json_read_ahead);
+    read.body.append(data, size);
   }
   return true;
 }

@@ -104,6 +104,12 @@ std::string nested(std::size_t depth, std::string_view inner = "") {
   return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 TEST(JsonReader, NestingDeeperThanTheLimitIsRefused) {
   ASSERT_EQ(max_json_depth, 128u);
   EXPECT_TRUE(parse_json(nested(127, "-0")).has_value());
@@ -192,13 +198,11 @@ std::string first_difference(const J& a, const J& b, const std::string& path = "
   }
 }
 
-// The reader, from a view and from a string with its read-ahead room, reads `text` exactly as the
+// The reader, from a view and from a string that it may take from, reads `text` exactly as the
 // library's own reader does: the same value of the same types, or the same refusal.
 void expect_read_as_the_library_reads(std::string_view text) {
   const auto reference = detail::parse_json_reference(text);
-  std::string in_place;
-  in_place.reserve(text.size() + json_read_ahead);
-  in_place.append(text);
+  std::string in_place(text);
   const std::expected<Json, std::string> readings[] = {parse_json(text),
                                                        parse_json_in_place(std::move(in_place))};
   for (const auto& read : readings) {
@@ -287,6 +291,20 @@ TEST(JsonReader, ReadsAsTheLibraryReaderDoes) {
       "[1,2]x",
       "[1,2",
       R"({"rgba":[0,255,17],"width":1})",
+      // Digits read eight at a time, and past eight; commas found 64 bytes at a time, with a
+      // fault in a later block; the last element close to the end of the text.
+      "[12345678,-87654321,123456789,-123456789,10000000,0]",
+      "[ 12345678 , 123456789 ,-0 ]",
+      "[" + repeated("17,", 40) + "0]",
+      "[" + repeated("17,", 40) + "01]",
+      "[" + repeated("1,", 32) + "1-1]",
+      "[" + repeated("255,", 30) + ",1]",
+      "[" + repeated("-255,", 30) + "-]",
+      "[" + repeated("9,", 50) + "1e5]",
+      "[" + repeated("9,", 50) + "9 ,9]",
+      "[7]",
+      "[-7]",
+      "[12345678]",
       // Repeated keys keep their last value; keys in any order.
       R"({"a":1,"a":2})",
       R"({"b":1,"a":2,"b":[3]})",

@@ -26,13 +26,7 @@ inline constexpr std::size_t max_json_depth = 128;
 // that are not UTF-8 are errors, like malformed text.
 std::expected<Json, std::string> parse_json(std::string_view text);
 
-// The reader looks up to this many bytes past the end of the text it reads (their values do not
-// matter). parse_json copies a text to give it that room; a string that has it in its capacity is
-// read where it lies.
-inline constexpr std::size_t json_read_ahead = 64;
-
-// parse_json, without a copy of `text` when text.capacity() - text.size() >= json_read_ahead: for
-// a call's body, which is read into a string reserved with that room. Where one string of the value
+// parse_json for a call's body, which the value may take from: where one string of the value
 // holds at least half of the text (the payload of a large body), it takes the text's buffer for its
 // bytes instead of a copy, and `text` is left empty.
 std::expected<Json, std::string> parse_json_in_place(std::string&& text);

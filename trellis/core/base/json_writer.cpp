@@ -3,9 +3,11 @@
 // is not UTF-8 leaves the text to dump(), for its message.
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -59,17 +61,25 @@ class Writer {
       case nlohmann::detail::value_t::array: {
         const auto& elements = value.template get_ref<const typename J::array_t&>();
         append_char('[');
-        bool first = true;
-        for (const J& element : elements) {
-          if (!first) append_char(',');
-          first = false;
-          // Large arrays are mostly of small unsigned numbers (bytes, ids): written here, not
-          // through a call each.
-          if (const auto* n = element.template get_ptr<const typename J::number_unsigned_t*>()) {
-            append_integer(*n);
-          } else if (!write(element)) {
-            return false;
+        for (std::size_t i = 0; i < elements.size();) {
+          // Large arrays are mostly of unsigned numbers (bytes, ids): a run of them is written
+          // here through a pointer of its own, which the stores of its bytes leave in a register
+          // where the writer's members would be read again after each.
+          constexpr std::size_t run = 1024;
+          const std::size_t last = std::min(elements.size(), i + run);
+          char* const from = room((last - i) * (1 + longest_integer));
+          char* at = from;
+          for (; i < last; ++i) {
+            const auto* n = elements[i].template get_ptr<const typename J::number_unsigned_t*>();
+            if (n == nullptr) break;
+            if (i != 0) *at++ = ',';
+            at = write_unsigned(at, *n);
           }
+          size_ += static_cast<std::size_t>(at - from);
+          if (i == last) continue;
+          if (i != 0) append_char(',');
+          if (!write(elements[i])) return false;
+          ++i;
         }
         append_char(']');
         return true;
@@ -107,8 +117,10 @@ class Writer {
       grow(n);
     return text_.data() + size_;
   }
+  // Past size_ the bytes are written before they are read: the growth need not clear them.
   [[gnu::noinline]] void grow(std::size_t n) {
-    text_.resize(std::max(2 * text_.size(), size_ + n + 64));
+    text_.resize_and_overwrite(std::max(2 * text_.size(), size_ + n + 64),
+                               [](char*, std::size_t size) { return size; });
   }
   void append_char(char c) {
     *room(1) = c;
@@ -118,19 +130,27 @@ class Writer {
     std::memcpy(room(s.size()), s.data(), s.size());
     size_ += s.size();
   }
+  static constexpr std::size_t longest_integer =
+      20;  // "-9223372036854775808", "18446744073709551615"
+  // Writes `n` at `at`, which has room for longest_integer bytes, and gives the end of its text.
+  static char* write_unsigned(char* at, std::uint64_t n) {
+    if (n < small_numbers.size()) {
+      const SmallNumber& text = small_numbers[n];
+      std::memcpy(at, text.digits, sizeof text.digits);
+      return at + text.length;
+    }
+    return std::to_chars(at, at + longest_integer, n).ptr;
+  }
   template <class Integer>
   void append_integer(Integer n) {
+    char* at = room(longest_integer);
+    char* end = nullptr;
     if constexpr (std::is_unsigned_v<Integer>) {
-      if (n < small_numbers.size()) {
-        const SmallNumber& text = small_numbers[n];
-        std::memcpy(room(sizeof text.digits), text.digits, sizeof text.digits);
-        size_ += text.length;
-        return;
-      }
+      end = write_unsigned(at, n);
+    } else {
+      end = std::to_chars(at, at + longest_integer, n).ptr;
     }
-    constexpr std::size_t longest = 20;  // "-9223372036854775808", "18446744073709551615"
-    char* at = room(longest);
-    size_ += static_cast<std::size_t>(std::to_chars(at, at + longest, n).ptr - at);
+    size_ += static_cast<std::size_t>(end - at);
   }
   void append_float(double x) {
     if (!std::isfinite(x)) {

@@ -21,6 +21,8 @@ IpcReply failed_call(std::string_view failure) {
 std::expected<std::string, IpcReply> command_key_of(std::string_view path) {
   if (!path.starts_with('/') || path.size() == 1)
     return std::unexpected(refusal(400, "IPC request names no command"));
+  // Most names need no unescaping.
+  if (path.find('%') == std::string_view::npos) return std::string(path.substr(1));
   const std::string encoded(path.substr(1));
   // Fails on a bad escape and on an escaped NUL.
   glib::StringPtr key(g_uri_unescape_string(encoded.c_str(), nullptr));

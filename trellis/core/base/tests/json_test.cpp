@@ -540,9 +540,20 @@ TEST(JsonWriter, WritesAsTheLibraryWriterDoes) {
   small_numbers.push_back(std::int64_t{5});
   small_numbers.push_back(-5);
   small_numbers.push_back(0.0);
+  // Runs of unsigned numbers, long and short, broken by other values.
+  Json runs = Json::array();
+  for (std::uint64_t n = 0; n < 3000; ++n) {
+    if (n % 700 == 3) runs.push_back("x");
+    if (n % 900 == 5) runs.push_back({n, -1});
+    if (n % 1100 == 0) runs.push_back(-0.0);
+    runs.push_back(n % 3 == 0 ? std::numeric_limits<std::uint64_t>::max() - n : n);
+  }
+  runs.push_back(1.5);
   const WriteCase cases[] = {
       {"null", nullptr},
       {"unsigned numbers to 1001, among other numbers", small_numbers},
+      {"runs of unsigned numbers among other values", runs},
+      {"a first element that is no unsigned number", {-1, 2, 3}},
       {"booleans", {true, false}},
       {"integers",
        {0, 7, -1, std::numeric_limits<std::int64_t>::min(),

@@ -119,13 +119,15 @@ void BM_ReadLargeBody(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
+// Freeing is timed alone for the numbers only: a string is freed in microseconds, and the paused
+// reads around so short a time would make the run last minutes.
 BENCHMARK(BM_ReadLargeBody)
     ->ArgNames({"shape", "timed"})
     ->ArgsProduct(
         {{static_cast<std::int64_t>(Shape::pad_1_mib), static_cast<std::int64_t>(Shape::pad_8_mib),
           static_cast<std::int64_t>(Shape::rgba_million)},
-         {static_cast<std::int64_t>(Timed::read_and_free), static_cast<std::int64_t>(Timed::read),
-          static_cast<std::int64_t>(Timed::free)}})
+         {static_cast<std::int64_t>(Timed::read_and_free), static_cast<std::int64_t>(Timed::read)}})
+    ->Args({static_cast<std::int64_t>(Shape::rgba_million), static_cast<std::int64_t>(Timed::free)})
     ->Unit(benchmark::kMillisecond);
 
 // Writing a large answer: the same shapes as values, as a command hands them back. Bytes are those

@@ -239,40 +239,14 @@ std::uint64_t not_digits(std::uint64_t bytes) {
   return ((bytes & high) ^ threes) | (((bytes + 0x0606060606060606) & high) ^ threes);
 }
 
-// The digits at `p`, with `p` moved past them: up to 18, so that they are within 64 bits either
-// way; nullopt for none, more, or a leading zero. `p` lies before `stop`, which is no digit.
-std::optional<std::uint64_t> read_plain_magnitude(const char*& p, const char* stop,
-                                                  const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at once while they lie in the text.
-    if (end - p >= 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, p, sizeof bytes);
-      if (const std::uint64_t not_digit = not_digits(bytes); not_digit != 0) {
-        const int count = std::countr_zero(not_digit) / 8;
-        if (count == 0 || (count > 1 && *p == '0')) return std::nullopt;
-        p += count;
-        return eight_digits(bytes << (64 - 8 * count));
-      }
-    }
+// The element of an array of integers in [p, e), appended to `elements`: false where it is not of
+// the form -?(0|[1-9][0-9]{0,17}), with whitespace around it where `spaced`.
+[[gnu::always_inline]] inline bool read_integer(const char* p, const char* e, const char* end,
+                                                bool spaced, Json::array_t& elements) {
+  if (spaced) {
+    while (p != e && is_json_whitespace(*p)) ++p;
+    while (e != p && is_json_whitespace(e[-1])) --e;
   }
-  if (p == stop || !is_digit(*p)) return std::nullopt;
-  if (*p == '0') {
-    ++p;
-    if (is_digit(*p)) return std::nullopt;
-    return 0;
-  }
-  const char* digits = p;
-  std::uint64_t magnitude = 0;
-  while (is_digit(*p)) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
-  if (p - digits > 18) return std::nullopt;
-  return magnitude;
-}
-
-// The element of a compact array of integers in [p, e), appended to `elements`: false where it is
-// not of the form -?(0|[1-9][0-9]{0,17}).
-[[gnu::always_inline]] inline bool read_compact_integer(const char* p, const char* e,
-                                                        const char* end, Json::array_t& elements) {
   const bool negative = p != e && *p == '-';
   if (negative) ++p;
   const std::size_t count = static_cast<std::size_t>(e - p);
@@ -318,22 +292,22 @@ std::uint64_t commas_at(const char* p, std::size_t count, const char* end) {
   return commas;
 }
 
-// The integers of a compact array, [p, stop) holding only digits, '-' and commas, appended to
-// `elements`. The commas are found 64 bytes at a time, so that each element is read apart from
-// where the one before it ended.
-bool read_compact_integers(const char* p, const char* stop, const char* end,
-                           Json::array_t& elements) {
+// The integers of [p, stop), which holds only digits, '-', commas and, where `spaced`, whitespace,
+// appended to `elements`. The commas are found 64 bytes at a time, so that each element is
+// read apart from where the one before it ended.
+bool read_integers(const char* p, const char* stop, const char* end, bool spaced,
+                   Json::array_t& elements) {
   const char* element = p;
   for (const char* block = p; block < stop; block += 64) {
     std::uint64_t commas = commas_at(block, std::min<std::size_t>(64, stop - block), end);
     while (commas != 0) {
       const char* comma = block + std::countr_zero(commas);
       commas &= commas - 1;
-      if (!read_compact_integer(element, comma, end, elements)) return false;
+      if (!read_integer(element, comma, end, spaced, elements)) return false;
       element = comma + 1;
     }
   }
-  return read_compact_integer(element, stop, end, elements);
+  return read_integer(element, stop, end, spaced, elements);
 }
 
 // Reads into `elements` the integers of an array's text from just after its "[" and whitespace,
@@ -346,27 +320,8 @@ const char* read_plain_integers(const char* p, const char* end, Json::array_t& e
   if (span.stop == end || *span.stop != ']') return nullptr;
   // The span holds no "]" but its end, nor anything else that nests: the commas count the
   // elements.
-  elements.reserve(elements.size() + span.commas + 1);
-  if (!span.whitespace)
-    return read_compact_integers(p, span.stop, end, elements) ? span.stop + 1 : nullptr;
-  for (;;) {
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    const auto magnitude = read_plain_magnitude(p, span.stop, end);
-    if (!magnitude) return nullptr;
-    if (!negative) {
-      elements.emplace_back(*magnitude);
-    } else if (*magnitude == 0) {
-      elements.emplace_back(-0.0);
-    } else {
-      elements.emplace_back(-static_cast<std::int64_t>(*magnitude));
-    }
-    while (is_json_whitespace(*p)) ++p;
-    if (*p == ']') return p + 1;
-    if (*p != ',') return nullptr;
-    ++p;
-    while (is_json_whitespace(*p)) ++p;
-  }
+  elements.reserve(span.commas + 1);
+  return read_integers(p, span.stop, end, span.whitespace, elements) ? span.stop + 1 : nullptr;
 }
 
 class Reader {

@@ -130,8 +130,8 @@ class Writer {
     std::memcpy(room(s.size()), s.data(), s.size());
     size_ += s.size();
   }
-  static constexpr std::size_t longest_integer =
-      20;  // "-9223372036854775808", "18446744073709551615"
+  // "-9223372036854775808", "18446744073709551615".
+  static constexpr std::size_t longest_integer = 20;
   // Writes `n` at `at`, which has room for longest_integer bytes, and gives the end of its text.
   static char* write_unsigned(char* at, std::uint64_t n) {
     if (n < small_numbers.size()) {

@@ -162,11 +162,12 @@ bool holds(const Json& value, const Json::string_t* string) {
 
 // Where an array's text from `p` stops holding only what an array of integers can (digits, '-',
 // commas and whitespace), the commas before that (where the stop is the array's "]", one fewer than
-// its elements, if it is one) and whether there is whitespace among them.
+// its elements, if it is one) and whether there is whitespace or a '-' among them.
 struct IntegerSpan {
   const char* stop;
   std::size_t commas;
   bool whitespace;
+  bool minus;
 };
 
 bool may_be_in_integers(char c) {
@@ -188,6 +189,7 @@ IntegerSpan scan_integer_span(const char* p, const char* end) {
   // before any of them can pass 255.
   __m128i lanes = _mm_setzero_si128();
   __m128i any_whitespace = _mm_setzero_si128();
+  __m128i any_minus = _mm_setzero_si128();
   int blocks_in_lanes = 0;
   const auto sum_lanes = [&] {
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
@@ -204,23 +206,28 @@ IntegerSpan scan_integer_span(const char* p, const char* end) {
     const __m128i whitespace = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
         _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriage_return)));
-    const __m128i allowed = _mm_or_si128(_mm_or_si128(digit, commas_here),
-                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, minus), whitespace));
+    const __m128i minus_here = _mm_cmpeq_epi8(bytes, minus);
+    const __m128i allowed =
+        _mm_or_si128(_mm_or_si128(digit, commas_here), _mm_or_si128(minus_here, whitespace));
     if (_mm_movemask_epi8(allowed) != 0xffff) break;
     any_whitespace = _mm_or_si128(any_whitespace, whitespace);
+    any_minus = _mm_or_si128(any_minus, minus_here);
     lanes = _mm_sub_epi8(lanes, commas_here);
     if (++blocks_in_lanes == 255) sum_lanes();
   }
   sum_lanes();
   bool whitespace = _mm_movemask_epi8(any_whitespace) != 0;
+  bool has_minus = _mm_movemask_epi8(any_minus) != 0;
 #else
   bool whitespace = false;
+  bool has_minus = false;
 #endif
   for (; p < end && may_be_in_integers(*p); ++p) {
     commas += *p == ',';
     whitespace = whitespace || is_json_whitespace(*p);
+    has_minus = has_minus || *p == '-';
   }
-  return {p, commas, whitespace};
+  return {p, commas, whitespace, has_minus};
 }
 
 // The value of eight ASCII digits loaded from memory, the first in the lowest byte.
@@ -274,29 +281,73 @@ std::uint64_t not_digits(std::uint64_t bytes) {
   return true;
 }
 
+#if defined(__SSE2__)
+// The bytes equal to `c` of the 64 bytes at `p`, a bit each, the first byte's lowest.
+std::uint64_t bytes_equal(const char* p, char c) {
+  const __m128i wanted = _mm_set1_epi8(c);
+  std::uint64_t found = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    found |= std::uint64_t{bits} << (16 * i);
+  }
+  return found;
+}
+#endif
+
+// The first `count` (at most 64) bits set.
+std::uint64_t first_bits(std::size_t count) {
+  return count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // The commas of the `count` (at most 64) bytes at `p`, a bit each, the first byte's lowest.
 std::uint64_t commas_at(const char* p, std::size_t count, const char* end) {
-  std::uint64_t commas = 0;
 #if defined(__SSE2__)
-  if (end - p >= 64) {
-    const __m128i comma = _mm_set1_epi8(',');
-    for (int i = 0; i < 4; ++i) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-      commas |= std::uint64_t{bits} << (16 * i);
-    }
-    return count == 64 ? commas : commas & ((std::uint64_t{1} << count) - 1);
-  }
+  if (end - p >= 64) return bytes_equal(p, ',') & first_bits(count);
 #endif
+  std::uint64_t commas = 0;
   for (std::size_t i = 0; i < count; ++i) commas |= std::uint64_t{p[i] == ','} << i;
   return commas;
 }
 
+// read_integer for the digits road's rarer elements, kept out of its loop.
+[[gnu::noinline]] bool read_longer_integer(const char* p, const char* e, const char* end,
+                                           Json::array_t& elements) {
+  return read_integer(p, e, end, false, elements);
+}
+
+// The value of four ASCII digits loaded from memory, the first in the lowest byte; a zero byte
+// counts as the digit 0.
+std::uint32_t four_digits(std::uint32_t bytes) {
+  bytes = (bytes & 0x0f0f0f0f) * 2561 >> 8;
+  return (bytes & 0x00ff00ff) * 6553601 >> 16;
+}
+
+// The element [p, e) of an array whose text holds no '-' and no whitespace, so only digits,
+// appended to `elements` as read_integer would. One of up to four digits (an image's bytes) is read
+// from the four bytes that end at `e`, of which those before `p` are masked off; so at least three
+// bytes of the text must come before `p`.
+[[gnu::always_inline]] inline bool read_digits(const char* p, const char* e, const char* end,
+                                               Json::array_t& elements) {
+  const std::size_t count = static_cast<std::size_t>(e - p);
+  if (count - 1 >= 4 || std::endian::native != std::endian::little)
+    return read_longer_integer(p, e, end, elements);
+  static constexpr std::uint32_t mine[5] = {0, 0xff000000, 0xffff0000, 0xffffff00, 0xffffffff};
+  // A leading zero makes the value smaller than the least of its count of digits.
+  static constexpr std::uint32_t least[5] = {0, 0, 10, 100, 1000};
+  std::uint32_t bytes;
+  std::memcpy(&bytes, e - 4, sizeof bytes);
+  const std::uint32_t value = four_digits(bytes & mine[count]);
+  if (value < least[count]) return false;
+  elements.emplace_back(std::uint64_t{value});
+  return true;
+}
+
 // The integers of [p, stop), which holds only digits, '-', commas and, where `spaced`, whitespace,
-// appended to `elements`. The commas are found 64 bytes at a time, so that each element is
-// read apart from where the one before it ended.
-bool read_integers(const char* p, const char* stop, const char* end, bool spaced,
-                   Json::array_t& elements) {
+// appended to `elements`. The commas are found 64 bytes at a time, so that each element is read
+// apart from where the one before it ended.
+[[gnu::flatten]] bool read_integers(const char* p, const char* stop, const char* end, bool spaced,
+                                    Json::array_t& elements) {
   const char* element = p;
   for (const char* block = p; block < stop; block += 64) {
     std::uint64_t commas = commas_at(block, std::min<std::size_t>(64, stop - block), end);
@@ -310,18 +361,124 @@ bool read_integers(const char* p, const char* stop, const char* end, bool spaced
   return read_integer(element, stop, end, spaced, elements);
 }
 
+#if defined(__SSE2__)
+// For each of the 64 bytes at `p`, the value of the digits, up to three, that end just before it;
+// the three bytes before `p` are read too.
+void values_before(const char* p, std::uint16_t (&values)[64]) {
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i none = _mm_setzero_si128();
+  const __m128i ten = _mm_set1_epi16(10);
+  const __m128i hundred = _mm_set1_epi16(100);
+  const auto digit_at = [&](const char* q, __m128i& is_digit) {
+    const __m128i digit = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+    is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    return digit;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const char* q = p + 16 * i;
+    __m128i ones_digit, tens_digit, hundreds_digit;
+    __m128i ones = digit_at(q - 1, ones_digit);
+    __m128i tens = digit_at(q - 2, tens_digit);
+    __m128i hundreds = digit_at(q - 3, hundreds_digit);
+    // A digit counts where every byte between it and the byte is a digit too.
+    tens_digit = _mm_and_si128(tens_digit, ones_digit);
+    hundreds_digit = _mm_and_si128(hundreds_digit, tens_digit);
+    ones = _mm_and_si128(ones, ones_digit);
+    tens = _mm_and_si128(tens, tens_digit);
+    hundreds = _mm_and_si128(hundreds, hundreds_digit);
+    const auto sum = [&](__m128i ones_half, __m128i tens_half, __m128i hundreds_half) {
+      return _mm_add_epi16(ones_half, _mm_add_epi16(_mm_mullo_epi16(tens_half, ten),
+                                                    _mm_mullo_epi16(hundreds_half, hundred)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i),
+                     sum(_mm_unpacklo_epi8(ones, none), _mm_unpacklo_epi8(tens, none),
+                         _mm_unpacklo_epi8(hundreds, none)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i + 8),
+                     sum(_mm_unpackhi_epi8(ones, none), _mm_unpackhi_epi8(tens, none),
+                         _mm_unpackhi_epi8(hundreds, none)));
+  }
+}
+#endif
+
+// The integers of [p, stop), which holds only digits and commas, appended to `elements`; at least
+// three bytes of the text come before `p`, the last of them no digit. Where a block of 64
+// bytes holds no element of more than three digits (an image's bytes), all of its elements are read
+// at once, with values_before, and its faults found from its bitmasks; other blocks are read an
+// element at a time.
+[[gnu::flatten]] bool read_digit_integers(const char* p, const char* stop, const char* end,
+                                          Json::array_t& elements) {
+  const char* element = p;
+#if defined(__SSE2__)
+  // The digits and the '0's of the block before, for the masks that look back into it.
+  std::uint64_t digits_before = 0;
+  std::uint64_t zeros_before = 0;
+  std::uint16_t values[64];
+#endif
+  for (const char* block = p; block < stop; block += 64) {
+    const std::size_t count = std::min<std::size_t>(64, stop - block);
+    std::uint64_t commas = commas_at(block, count, end);
+#if defined(__SSE2__)
+    if (end - block >= 64) {
+      // Bit i of dk says whether the byte k before byte i is a digit, of zk whether it is a '0';
+      // the bits before the block are the block before's last.
+      const std::uint64_t digits = ~commas & first_bits(count);
+      const std::uint64_t zeros = bytes_equal(block, '0') & digits;
+      const auto back = [](std::uint64_t here, std::uint64_t before, int k) {
+        return here << k | before >> (64 - k);
+      };
+      const std::uint64_t d1 = back(digits, digits_before, 1);
+      const std::uint64_t d2 = back(digits, digits_before, 2);
+      const std::uint64_t d3 = back(digits, digits_before, 3);
+      const std::uint64_t d4 = back(digits, digits_before, 4);
+      const std::uint64_t z2 = back(zeros, zeros_before, 2);
+      const std::uint64_t z3 = back(zeros, zeros_before, 3);
+      digits_before = digits;
+      zeros_before = zeros;
+      // The faults: an element that ends at a comma and is empty, or has a leading zero (of two
+      // digits, or three; longer ones are read one by one).
+      const std::uint64_t empty = commas & ~d1;
+      const std::uint64_t leading_zero = commas & d1 & d2 & ((z2 & ~d3) | (d3 & z3 & ~d4));
+      if ((empty | leading_zero) != 0) return false;
+      if (commas == 0) continue;
+      if ((commas & d1 & d2 & d3 & d4) == 0) {
+        values_before(block, values);
+        element = block + (63 - std::countl_zero(commas)) + 1;
+        while (commas != 0) {
+          elements.emplace_back(std::uint64_t{values[std::countr_zero(commas)]});
+          commas &= commas - 1;
+        }
+        continue;
+      }
+    }
+#endif
+    while (commas != 0) {
+      const char* comma = block + std::countr_zero(commas);
+      commas &= commas - 1;
+      if (!read_digits(element, comma, end, elements)) return false;
+      element = comma + 1;
+    }
+  }
+  return read_digits(element, stop, end, elements);
+}
+
 // Reads into `elements` the integers of an array's text from just after its "[" and whitespace,
 // and gives the end of its "]", if the array holds nothing but integers of the form
 // -?(0|[1-9][0-9]{0,17}) (so within 64 bits either way), at least one, with commas and whitespace;
 // else nullptr. They are read as the general road reads them: unsigned when not negative, "-0" the
-// float negative zero. An image's RGBA data has that shape, a million elements.
-const char* read_plain_integers(const char* p, const char* end, Json::array_t& elements) {
+// float negative zero. An image's RGBA data has that shape, a million elements. The text begins
+// at `begin`.
+const char* read_plain_integers(const char* begin, const char* p, const char* end,
+                                Json::array_t& elements) {
   const IntegerSpan span = scan_integer_span(p, end);
   if (span.stop == end || *span.stop != ']') return nullptr;
   // The span holds no "]" but its end, nor anything else that nests: the commas count the
   // elements.
   elements.reserve(span.commas + 1);
-  return read_integers(p, span.stop, end, span.whitespace, elements) ? span.stop + 1 : nullptr;
+  const bool read = span.whitespace || span.minus || p - begin < 3
+                        ? read_integers(p, span.stop, end, span.whitespace, elements)
+                        : read_digit_integers(p, span.stop, end, elements);
+  return read ? span.stop + 1 : nullptr;
 }
 
 class Reader {
@@ -329,7 +486,7 @@ class Reader {
   // With `taking`, the text read, one string that holds at least half of it may take the text's
   // buffer instead of a copy: the payload string of a large body.
   Reader(const char* begin, const char* end, std::string* taking)
-      : at_(begin), end_(end), taking_(taking) {}
+      : begin_(begin), at_(begin), end_(end), taking_(taking) {}
 
   // The whole text as one value, with nothing but whitespace around it; false where the library
   // must decide.
@@ -388,7 +545,7 @@ class Reader {
       return true;
     }
     if (at_ != end_ && (is_digit(*at_) || *at_ == '-')) {
-      if (const char* after = read_plain_integers(at_, end_, elements)) {
+      if (const char* after = read_plain_integers(begin_, at_, end_, elements)) {
         at_ = after;
         return true;
       }
@@ -529,6 +686,7 @@ class Reader {
     return true;
   }
 
+  const char* begin_;
   const char* at_;
   const char* end_;
   std::string* taking_;

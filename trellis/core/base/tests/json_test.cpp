@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -412,6 +413,56 @@ TEST(JsonReader, ReadsAsTheLibraryReaderDoes) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
     expect_read_as_the_library_reads(text);
+  }
+}
+
+// An array of digits and commas only, three bytes or more into the text (an image's bytes), is read
+// 64 bytes at a time: elements of up to three digits a block at once, a block with a longer one
+// element by element, and the faults that each block's bitmasks find (an empty element, a leading
+// zero), wherever they fall against the blocks' edges and the end of the text.
+TEST(JsonReader, ArraysOfDigitsReadAsTheLibraryReaderDoes) {
+  const std::pair<std::string_view, std::string_view> around[] = {
+      {R"({"rgba":[)", "]}"},
+      {R"({"x":"yy","rgba":[)", R"(],"width":1})"},
+      {"[[[", "]]]"},
+      {"[ [ [ ", "] ] ]"},
+  };
+  // Faults, elements of more than three digits, and both together.
+  const std::string_view tails[] = {"0",
+                                    "05",
+                                    "00",
+                                    "012",
+                                    "05,1",
+                                    "012,1",
+                                    "00,1",
+                                    ",1",
+                                    "1,",
+                                    "0,0",
+                                    "999",
+                                    "999,99",
+                                    "1234,1",
+                                    "1000,1",
+                                    "99999,7",
+                                    "99999,7,05",
+                                    "18446744073709551615,1",
+                                    "123456789012345678901,1"};
+  const std::string_view elements[] = {"7,", "25,", "255,"};
+  for (const auto& [before, after] : around) {
+    std::string leading;
+    // So that each tail starts at every offset in a block (three elements take nine bytes).
+    for (std::size_t count = 0; count < 192; ++count) {
+      for (std::string_view tail : tails) {
+        // Last, where the text ends within the block, and with a block of elements after it.
+        for (std::string_view then :
+             {"", ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"}) {
+          const std::string text = std::string(before) + leading + std::string(tail) +
+                                   std::string(then) + std::string(after);
+          SCOPED_TRACE(testing::PrintToString(text));
+          expect_read_as_the_library_reads(text);
+        }
+      }
+      leading += elements[count % 3];
+    }
   }
 }
 

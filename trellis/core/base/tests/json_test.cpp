@@ -556,6 +556,22 @@ TEST(JsonDiscard, FreesEveryLevelAndLeavesNull) {
         for (int i = 0; i < 100'000; ++i) numbers.push_back(i);
         return numbers;
       },
+      // Arrays freed in one pass where no element owns anything, and those where one does, last.
+      [] {
+        return Json{{"rgba", {1, -2, 2.5, true, nullptr, -0.0}}, {"also", {7, 8}}};
+      },
+      [] {
+        return Json{1, 2, "a string long enough to live on the heap, not in the value"};
+      },
+      [] {
+        return Json{1, 2, Json::array()};
+      },
+      [] {
+        return Json{1, 2, Json::object()};
+      },
+      [] {
+        return Json{1, 2, Json::binary({1, 2, 3})};
+      },
       [] {
         Json deep = Json::array();
         Json* innermost = &deep;

@@ -343,22 +343,35 @@ std::uint32_t four_digits(std::uint32_t bytes) {
   return true;
 }
 
+// Reads, with `read`, each element of an array that ends at one of the `commas` of the 64 bytes at
+// `block`, the first from `element`, which is left where the next one begins; false at the first
+// that `read` refuses.
+template <class Read>
+[[gnu::always_inline]] inline bool read_up_to_commas(const char* block, std::uint64_t commas,
+                                                     const char*& element, Read& read) {
+  while (commas != 0) {
+    const char* comma = block + std::countr_zero(commas);
+    commas &= commas - 1;
+    if (!read(element, comma)) return false;
+    element = comma + 1;
+  }
+  return true;
+}
+
 // The integers of [p, stop), which holds only digits, '-', commas and, where `spaced`, whitespace,
 // appended to `elements`. The commas are found 64 bytes at a time, so that each element is read
 // apart from where the one before it ended.
 [[gnu::flatten]] bool read_integers(const char* p, const char* stop, const char* end, bool spaced,
                                     Json::array_t& elements) {
+  const auto read = [&](const char* from, const char* to) {
+    return read_integer(from, to, end, spaced, elements);
+  };
   const char* element = p;
   for (const char* block = p; block < stop; block += 64) {
-    std::uint64_t commas = commas_at(block, std::min<std::size_t>(64, stop - block), end);
-    while (commas != 0) {
-      const char* comma = block + std::countr_zero(commas);
-      commas &= commas - 1;
-      if (!read_integer(element, comma, end, spaced, elements)) return false;
-      element = comma + 1;
-    }
+    const std::uint64_t commas = commas_at(block, std::min<std::size_t>(64, stop - block), end);
+    if (!read_up_to_commas(block, commas, element, read)) return false;
   }
-  return read_integer(element, stop, end, spaced, elements);
+  return read(element, stop);
 }
 
 #if defined(__SSE2__)
@@ -408,6 +421,9 @@ void values_before(const char* p, std::uint16_t (&values)[64]) {
 // element at a time.
 [[gnu::flatten]] bool read_digit_integers(const char* p, const char* stop, const char* end,
                                           Json::array_t& elements) {
+  const auto read = [&](const char* from, const char* to) {
+    return read_digits(from, to, end, elements);
+  };
   const char* element = p;
 #if defined(__SSE2__)
   // The digits and the '0's of the block before, for the masks that look back into it.
@@ -452,14 +468,9 @@ void values_before(const char* p, std::uint16_t (&values)[64]) {
       }
     }
 #endif
-    while (commas != 0) {
-      const char* comma = block + std::countr_zero(commas);
-      commas &= commas - 1;
-      if (!read_digits(element, comma, end, elements)) return false;
-      element = comma + 1;
-    }
+    if (!read_up_to_commas(block, commas, element, read)) return false;
   }
-  return read_digits(element, stop, end, elements);
+  return read(element, stop);
 }
 
 // Reads into `elements` the integers of an array's text from just after its "[" and whitespace,
